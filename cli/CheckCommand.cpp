@@ -1,0 +1,45 @@
+#include "Commands.h"
+
+#include "NumberText.h"
+#include "SceneLoader.h"
+
+#include <ostream>
+
+bool LoadForCommand(GlobalVariables &gv, const std::string &path, std::ostream &err)
+{
+    SetViewStartValues(gv);
+    CollectingFrontend frontend;
+    LoadSceneFile(gv, path, frontend);
+    if (!frontend.messages.empty()) {
+        err << frontend.messages.front() << '\n';
+        return false;
+    }
+    return gv.FileLoaded;
+}
+
+int RunCheck(const Arguments &args, std::ostream &out, std::ostream &err)
+{
+    if (args.size() != 1 || args[0].empty() || (args[0][0] == '-' && args[0] != "-")) {
+        err << "usage: quadralis-cli check FILE\n";
+        return 2;
+    }
+    GlobalVariables gv;
+    if (!LoadForCommand(gv, args[0], err))
+        return 1;
+
+    std::string text;
+    text.reserve(static_cast<size_t>(gv.NumPoints + gv.NumLines) * 48 + 32);
+    text += "points " + std::to_string(gv.NumPoints) + '\n';
+    for (int i = 1; i <= gv.NumPoints; ++i) {
+        const Vector4 &p = gv.Points[static_cast<size_t>(i)];
+        text += std::to_string(i) + ' ' + GeneralForm(p.X) + ' ' + GeneralForm(p.Y) + ' ' + GeneralForm(p.Z) +
+                ' ' + GeneralForm(p.W) + '\n';
+    }
+    text += "lines " + std::to_string(gv.NumLines) + '\n';
+    for (int i = 1; i <= gv.NumLines; ++i) {
+        const Vector4 &l = gv.Lines[static_cast<size_t>(i)];
+        text += std::to_string(i) + ' ' + GeneralForm(l.X) + ' ' + GeneralForm(l.Y) + '\n';
+    }
+    out << text;
+    return 0;
+}

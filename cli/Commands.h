@@ -1,0 +1,29 @@
+#pragma once
+// The subcommands of quadralis-cli. Each takes the arguments after its name
+// and returns the process exit code: 0 success, 1 the scene failed, 2 usage.
+
+#include "Frontend.h"
+#include "GlobalVariables.h"
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+using Arguments = std::vector<std::string>;
+
+int RunCheck(const Arguments &args, std::ostream &out, std::ostream &err);
+int RunRender(const Arguments &args, std::ostream &out, std::ostream &err);
+int RunGenerate(const Arguments &args, std::ostream &out, std::ostream &err);
+
+// Collects the loader's messages instead of showing them.
+class CollectingFrontend : public Frontend {
+public:
+    void ShowMessage(const std::string &text) override { messages.push_back(text); }
+    void SetCaption(const std::string &) override {}
+    void RenderScene() override {}
+    std::vector<std::string> messages;
+};
+
+// Loads `path` with LoadSceneFile into `gv` (start values set first). On
+// failure writes the viewer's message to `err` and returns false.
+bool LoadForCommand(GlobalVariables &gv, const std::string &path, std::ostream &err);

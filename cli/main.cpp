@@ -1,0 +1,56 @@
+// quadralis-cli: validate, render and generate scene files without a display.
+
+#include "Commands.h"
+
+#include <cstring>
+#include <iostream>
+
+namespace {
+
+struct Command {
+    const char *name;
+    int (*run)(const Arguments &, std::ostream &, std::ostream &);
+    const char *synopsis;
+};
+
+constexpr Command kCommands[] = {
+    {"check", RunCheck, "check FILE                 load FILE and print its points and lines"},
+    {"render", RunRender, "render FILE -o OUT.png [options]   draw one frame of FILE to a PNG"},
+    {"generate", RunGenerate, "generate NAME [params]     write a generated scene to stdout"},
+};
+
+void printUsage(std::ostream &os)
+{
+    os << "usage: quadralis-cli COMMAND [ARGS]\n";
+    for (const Command &c : kCommands)
+        os << "  quadralis-cli " << c.synopsis << '\n';
+    os << "Run 'quadralis-cli COMMAND --help' for the options of a command.\n";
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    std::ios::sync_with_stdio(false);
+    if (argc < 2) {
+        printUsage(std::cerr);
+        return 2;
+    }
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+        printUsage(std::cout);
+        return 0;
+    }
+    const Arguments args(argv + 2, argv + argc);
+    for (const Command &c : kCommands) {
+        if (std::strcmp(argv[1], c.name) == 0) {
+            if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+                std::cout << "usage: quadralis-cli " << c.synopsis << '\n';
+                return 0;
+            }
+            return c.run(args, std::cout, std::cerr);
+        }
+    }
+    std::cerr << "quadralis-cli: unknown command '" << argv[1] << "'\n";
+    printUsage(std::cerr);
+    return 2;
+}

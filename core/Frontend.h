@@ -1,0 +1,16 @@
+#pragma once
+// What the logic asks of the window it runs under: a modal message, the main
+// window's caption, and a new frame. The viewer, the CLI and the tests each
+// supply their own.
+
+#include <string>
+
+class Frontend {
+public:
+    virtual ~Frontend() = default;
+    // A modal OK-only box titled "Quadralis"; returns when it is dismissed.
+    virtual void ShowMessage(const std::string &text) = 0;
+    virtual void SetCaption(const std::string &caption) = 0;
+    // Draws one frame from the current state (RenderScene).
+    virtual void RenderScene() = 0;
+};

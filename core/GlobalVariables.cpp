@@ -1,0 +1,56 @@
+#include "GlobalVariables.h"
+
+#include <cmath>
+#include <limits>
+
+Vector4 MakeVector4(double x, double y, double z, double w)
+{
+    return Vector4{x, y, z, w};
+}
+
+void SizeArray(Vector4Array &array, int count)
+{
+    array.assign(static_cast<size_t>(count < 0 ? 0 : count) + 1, Vector4{});
+}
+
+bool SetCoordinate(GlobalVariables &gv, int axis, double value, int pointNumber)
+{
+    Vector4 &p = gv.Points[static_cast<size_t>(pointNumber)];
+    switch (axis) {
+    case 1: p.X = value; return true;
+    case 2: p.Y = value; return true;
+    case 3: p.Z = value; return true;
+    case 4: p.W = value; return true;
+    default: return false;
+    }
+}
+
+void ResetRotation(GlobalVariables &gv)
+{
+    SizeArray(gv.RotatedPoints, gv.NumPoints);
+    for (int i = 1; i <= gv.NumPoints; ++i) {
+        const Vector4 &p = gv.Points[static_cast<size_t>(i)];
+        gv.RotatedPoints[static_cast<size_t>(i)] = MakeVector4(p.X, p.Y, p.Z, p.W);
+    }
+    SizeArray(gv.ScreenPoints, gv.NumPoints);
+    SizeArray(gv.StereoScreenPoints, gv.NumPoints);
+}
+
+void SetViewStartValues(GlobalVariables &gv)
+{
+    gv.ZoomZ = 5;
+    gv.ZoomW = 5;
+    gv.MotionSpeed = 2;
+    gv.StereoDepth = 10;
+    gv.FieldOfView = kPi / 2;
+}
+
+std::optional<int> LinePointIndex(double pointNumber)
+{
+    if (!std::isfinite(pointNumber))
+        return std::nullopt;
+    const double rounded = std::nearbyint(pointNumber);  // default mode: ties to even
+    if (rounded < std::numeric_limits<int>::min() || rounded > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(rounded);
+}

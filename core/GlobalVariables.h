@@ -1,0 +1,77 @@
+#pragma once
+// The shared scene and view state. One instance is made at start-up and handed
+// to every module by reference; tests make their own.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Vector4 {
+    double X = 0;
+    double Y = 0;
+    double Z = 0;
+    double W = 0;
+    friend bool operator==(const Vector4 &, const Vector4 &) = default;
+};
+
+// Scene arrays: entries are numbered from 1; slot 0 stays zero.
+using Vector4Array = std::vector<Vector4>;
+
+inline constexpr int kMaxSceneCount = 32767;  // 16-bit counts
+inline constexpr double kPi = 3.14159265358979;  // the program's pi, everywhere
+
+struct GlobalVariables {
+    // Scene
+    Vector4Array Points;
+    Vector4Array RotatedPoints;
+    Vector4Array ScreenPoints;
+    Vector4Array StereoScreenPoints;
+    Vector4Array Lines;  // X = from point number, Y = to point number
+    int16_t NumPoints = 0;
+    int16_t NumLines = 0;
+
+    // Loader state
+    std::string CurrentFile;
+    bool FileLoaded = false;
+
+    // View parameters (all 0 until start-up sets the start values)
+    double MotionSpeed = 0;
+    double StereoDepth = 0;
+    double ZoomZ = 0;
+    double ZoomW = 0;
+    Vector4 Translation;
+    double FieldOfView = 0;  // radians
+
+    // Frame state
+    int DrawBuffer = 0;
+    bool BufferSelect = false;
+    double ViewScale = 0;
+
+    // Motion and point readout
+    bool Rotating = false;
+    bool HoverShown = false;
+    int HoverPoint = 0;  // 0: none marked yet
+};
+
+// Builds a vector from four numbers.
+Vector4 MakeVector4(double x, double y, double z, double w);
+
+// Sizes an array for `count` entries: count + 1 zero slots, old contents discarded.
+void SizeArray(Vector4Array &array, int count);
+
+// Stores `value` into Points[pointNumber] on axis 1..4 (X..W). Returns false and
+// stores nothing for any other axis. pointNumber must lie in 1..NumPoints.
+bool SetCoordinate(GlobalVariables &gv, int axis, double value, int pointNumber);
+
+// Discards the accumulated rotation: RotatedPoints becomes a copy of Points and
+// both screen arrays are re-sized (zeroed). Draws nothing.
+void ResetRotation(GlobalVariables &gv);
+
+// The start values of the view parameters (zooms 5, speed 2, depth 10, fov pi/2).
+void SetViewStartValues(GlobalVariables &gv);
+
+// A line record's point number as an array index: rounded to the nearest
+// integer, ties to even (2.5 -> 2, 3.5 -> 4). nullopt when it is not finite or
+// lies outside the range of int; callers still check it against NumPoints.
+std::optional<int> LinePointIndex(double pointNumber);

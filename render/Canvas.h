@@ -1,0 +1,36 @@
+#pragma once
+// The drawing surface the renderer and the point readout draw through.
+// Coordinates are pixels in single precision, origin top left, y downwards.
+
+#include <cstdint>
+
+// 24-bit colour, 0xRRGGBB.
+using Rgb = uint32_t;
+constexpr Rgb MakeRgb(int red, int green, int blue)
+{
+    return (static_cast<Rgb>(red & 0xFF) << 16) | (static_cast<Rgb>(green & 0xFF) << 8) |
+           static_cast<Rgb>(blue & 0xFF);
+}
+inline constexpr Rgb kPureBlue = 0x0000FF;  // palette entry 9
+inline constexpr Rgb kPureRed = 0xFF0000;   // palette entry 12
+
+class Canvas {
+public:
+    virtual ~Canvas() = default;
+    // DrawMode 15: every pixel drawn becomes the bitwise OR of pen and pixel.
+    virtual void SetMergePen() = 0;
+    // Clears the whole surface to black.
+    virtual void Clear() = 0;
+    virtual float ScaleWidth() const = 0;
+    virtual float ScaleHeight() const = 0;
+    // One dot of the current pen width centred at (x, y).
+    virtual void Dot(float x, float y, Rgb colour) = 0;
+    // A segment with the current pen width, both end points included.
+    virtual void Segment(float x1, float y1, float x2, float y2, Rgb colour) = 0;
+    // The outline of a circle with the current pen width.
+    virtual void Circle(float x, float y, float radius, Rgb colour) = 0;
+    // Puts this surface in front of the other one.
+    virtual void BringToFront() = 0;
+    virtual void SetPenWidth(int width) = 0;
+    virtual int PenWidth() const = 0;
+};

@@ -1,0 +1,214 @@
+#include "Renderer.h"
+
+#include "MathProcs.h"
+
+#include <cfloat>
+#include <cmath>
+
+FrameRenderer::FrameRenderer(Canvas &surface0, Canvas &surface1)
+    : surface0_(surface0), surface1_(surface1)
+{
+}
+
+bool ToSurfaceCoordinate(float half, double value, double scale, float &out)
+{
+    const double sum = static_cast<double>(half) + value * scale;
+    if (!(std::fabs(sum) <= static_cast<double>(FLT_MAX)))
+        return false;  // also NaN
+    out = static_cast<float>(sum);
+    return true;
+}
+
+namespace {
+
+double roundHalfEven(double v) { return std::nearbyint(v); }
+
+int toChannel(double v)
+{
+    const double r = roundHalfEven(v);
+    if (!(r >= 0))
+        return 0;
+    return r > 255 ? 255 : static_cast<int>(r);
+}
+
+}  // namespace
+
+LineChannels ComputeLineChannels(double c, bool colorW, bool gradient)
+{
+    LineChannels ch;
+    if (colorW) {
+        // Both operands rounded to integers; the remainder takes the dividend's sign.
+        const double remainder = std::fmod(roundHalfEven(c - 255), 255.0);
+        ch.P = 255 - 3 * std::fabs(remainder);
+        ch.Q = 255 - 3 * std::fabs(c - 85);
+        ch.S = 255 - 3 * std::fabs(c - 170);
+        if (ch.P < 0)
+            ch.P = 0;
+        if (ch.Q < 0)
+            ch.Q = 0;
+        if (ch.S < 0)
+            ch.S = 0;
+    } else {
+        ch.P = c;
+    }
+    if (gradient) {
+        ch.P = ch.P * c / 255;
+        ch.S = ch.S * c / 255;
+        ch.Q = ch.Q * c / 255;
+    }
+    return ch;
+}
+
+Rgb FirstViewColour(const LineChannels &ch)
+{
+    return MakeRgb(toChannel(ch.Q), toChannel(ch.S), toChannel(ch.P));
+}
+
+Rgb SecondViewColour(const LineChannels &ch)
+{
+    return MakeRgb(toChannel(ch.P), toChannel(ch.S), toChannel(ch.Q));
+}
+
+void FrameRenderer::RenderScene(GlobalVariables &gv, const RenderFlags &flags)
+{
+    if (!gv.FileLoaded)
+        return;
+
+    gv.DrawBuffer = gv.BufferSelect ? 0 : 1;
+    Canvas &target = Surface(gv.DrawBuffer);
+    target.SetMergePen();
+    target.Clear();
+
+    const Canvas &reference = surface1_;
+    const float halfW = reference.ScaleWidth() / 2;
+    const float halfH = reference.ScaleHeight() / 2;
+
+    const double denominator = std::tan(gv.FieldOfView / 2) * gv.ZoomZ;
+    if (denominator != 0) {
+        const double scale = static_cast<double>(reference.ScaleHeight()) / denominator;
+        if (std::isfinite(scale))
+            gv.ViewScale = scale;
+    }
+    const double viewScale = gv.ViewScale;
+
+    double minW = 0;
+    double maxW = 0;
+
+    const int numPoints = gv.NumPoints;
+    const size_t pointSlots = static_cast<size_t>(numPoints) + 1;
+    // Arrays may be shorter than the count only through a fault elsewhere;
+    // never read past them.
+    const bool arraysFit = gv.RotatedPoints.size() >= pointSlots && gv.ScreenPoints.size() >= pointSlots &&
+                           gv.StereoScreenPoints.size() >= pointSlots;
+    projected_.assign(pointSlots, 0);
+    if (arraysFit)
+        projected_[0] = 1;  // slot 0 is the zero point
+
+    const std::optional<Matrix4> stereoTurn =
+        flags.Stereo ? MakeRotationMatrix(2, 0, gv.StereoDepth) : std::nullopt;
+
+    for (int i = 1; arraysFit && i <= numPoints; ++i) {
+        const size_t slot = static_cast<size_t>(i);
+        const Vector4 &rotated = gv.RotatedPoints[slot];
+
+        const double w = rotated.W;  // W range uses the untranslated value
+        if (w > maxW)
+            maxW = w;
+        if (w < minW)
+            minW = w;
+
+        const std::optional<Vector4> translated = AddVectors(rotated, gv.Translation);
+        if (!translated)
+            continue;
+        const double zDepth = translated->Z;
+        const auto collapseW = MakeCollapseMatrix(3, gv.ZoomW, translated->W + gv.ZoomW);
+        if (!collapseW)
+            continue;
+        const std::optional<Vector4> afterW = TransformVector(*translated, *collapseW);
+        if (!afterW)
+            continue;
+        const auto collapseZ = MakeCollapseMatrix(2, gv.ZoomZ, gv.ZoomZ + zDepth);
+        if (!collapseZ)
+            continue;
+        const std::optional<Vector4> p = TransformVector(*afterW, *collapseZ);
+        if (!p)
+            continue;
+        Vector4 q = *afterW;
+        if (flags.Stereo) {
+            if (!stereoTurn)
+                continue;
+            const std::optional<Vector4> turned = TransformVector(q, *stereoTurn);
+            if (!turned)
+                continue;
+            const std::optional<Vector4> stereo = TransformVector(*turned, *collapseZ);
+            if (!stereo)
+                continue;
+            q = *stereo;
+        }
+
+        gv.ScreenPoints[slot].X = p->X;
+        gv.ScreenPoints[slot].Y = p->Y;
+        gv.StereoScreenPoints[slot].X = q.X;
+        gv.StereoScreenPoints[slot].Y = q.Y;
+        projected_[slot] = 1;
+
+        float x, y;
+        if (ToSurfaceCoordinate(halfW, p->X, viewScale, x) && ToSurfaceCoordinate(halfH, p->Y, viewScale, y))
+            target.Dot(x, y, kPureBlue);
+        if (flags.Stereo && ToSurfaceCoordinate(halfW, q.X, viewScale, x) &&
+            ToSurfaceCoordinate(halfH, q.Y, viewScale, y))
+            target.Dot(x, y, kPureRed);
+    }
+
+    double k = 0;
+    if (maxW != minW) {
+        const double quotient = 200 / (maxW - minW);
+        if (std::isfinite(quotient))
+            k = quotient;
+    }
+
+    const bool shaded = flags.ColorW || flags.Gradient;
+    double c = 0;
+    const int numLines = gv.NumLines;
+    const bool linesFit = gv.Lines.size() >= static_cast<size_t>(numLines) + 1;
+    for (int i = 1; linesFit && i <= numLines; ++i) {
+        const Vector4 &line = gv.Lines[static_cast<size_t>(i)];
+        const std::optional<int> a = LinePointIndex(line.X);
+        const std::optional<int> b = LinePointIndex(line.Y);
+        if (!a || !b || *a < 0 || *b < 0 || *a > numPoints || *b > numPoints)
+            continue;
+        const size_t sa = static_cast<size_t>(*a);
+        const size_t sb = static_cast<size_t>(*b);
+        if (!projected_[sa] || !projected_[sb])
+            continue;
+
+        if (shaded) {
+            const double meanOffset =
+                ((gv.RotatedPoints[sa].W - minW) + (gv.RotatedPoints[sb].W - minW)) / 2;
+            const double value = 255 - k * meanOffset;
+            if (std::isfinite(value))
+                c = value;  // a failed step keeps the previous intensity
+        } else {
+            c = 255;
+        }
+        const LineChannels channels = ComputeLineChannels(c, flags.ColorW, flags.Gradient);
+
+        float x1, y1, x2, y2;
+        const Vector4 &from = gv.ScreenPoints[sa];
+        const Vector4 &to = gv.ScreenPoints[sb];
+        if (ToSurfaceCoordinate(halfW, from.X, viewScale, x1) && ToSurfaceCoordinate(halfH, from.Y, viewScale, y1) &&
+            ToSurfaceCoordinate(halfW, to.X, viewScale, x2) && ToSurfaceCoordinate(halfH, to.Y, viewScale, y2))
+            target.Segment(x1, y1, x2, y2, FirstViewColour(channels));
+        if (flags.Stereo) {
+            const Vector4 &sfrom = gv.StereoScreenPoints[sa];
+            const Vector4 &sto = gv.StereoScreenPoints[sb];
+            if (ToSurfaceCoordinate(halfW, sfrom.X, viewScale, x1) &&
+                ToSurfaceCoordinate(halfH, sfrom.Y, viewScale, y1) &&
+                ToSurfaceCoordinate(halfW, sto.X, viewScale, x2) && ToSurfaceCoordinate(halfH, sto.Y, viewScale, y2))
+                target.Segment(x1, y1, x2, y2, SecondViewColour(channels));
+        }
+    }
+
+    target.BringToFront();
+    gv.BufferSelect = gv.DrawBuffer != 0;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// Draws one whole frame of the scene into the hidden one of two surfaces.
+
+#include "Canvas.h"
+#include "GlobalVariables.h"
+
+#include <cstdint>
+#include <vector>
+
+// The three check boxes of the Render panel.
+struct RenderFlags {
+    bool Stereo = false;
+    bool ColorW = false;
+    bool Gradient = false;
+};
+
+class FrameRenderer {
+public:
+    // surface0 and surface1 are picDisp(0) and picDisp(1); both outlive this.
+    FrameRenderer(Canvas &surface0, Canvas &surface1);
+
+    // Draws one frame from `gv` (nothing at all while FileLoaded is false):
+    // picks the surface from BufferSelect, computes ViewScale, projects every
+    // point, draws all dots then all segments, brings the surface to the front.
+    // A point whose projection fails is not drawn, nor any line that ends at it.
+    void RenderScene(GlobalVariables &gv, const RenderFlags &flags);
+
+    Canvas &Surface(int index) { return index == 0 ? surface0_ : surface1_; }
+
+private:
+    Canvas &surface0_;
+    Canvas &surface1_;
+    // Whether each point's projection succeeded in the current frame. Reused
+    // between frames only to avoid allocation; its contents are rebuilt.
+    std::vector<uint8_t> projected_;
+};
+
+// The colour of a line with mean W position given by the intensity c (Color W
+// and Gradient rules); `first` is the first view (blue/red swap otherwise).
+struct LineChannels {
+    double P = 0;
+    double Q = 0;
+    double S = 0;
+};
+LineChannels ComputeLineChannels(double c, bool colorW, bool gradient);
+Rgb FirstViewColour(const LineChannels &ch);
+Rgb SecondViewColour(const LineChannels &ch);
+
+// The pixel coordinate of a projection-unit value: half (single precision)
+// plus value * scale (double), handed on in single precision. Returns false
+// when the sum does not fit a float.
+bool ToSurfaceCoordinate(float half, double value, double scale, float &out);

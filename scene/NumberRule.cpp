@@ -1,0 +1,166 @@
+#include "NumberRule.h"
+
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+namespace {
+
+bool skippable(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Walks the text, skipping blanks, tabs and line feeds wherever they stand.
+class Cursor {
+public:
+    explicit Cursor(std::string_view text) : text_(text) { skip(); }
+    bool atEnd() const { return pos_ >= text_.size(); }
+    char peek() const { return atEnd() ? '\0' : text_[pos_]; }
+    void advance()
+    {
+        ++pos_;
+        skip();
+    }
+
+private:
+    void skip()
+    {
+        while (pos_ < text_.size() && skippable(text_[pos_]))
+            ++pos_;
+    }
+    std::string_view text_;
+    size_t pos_ = 0;
+};
+
+int digitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return 99;
+}
+
+NumberRuleResult readRadix(Cursor &cur, int radix)
+{
+    NumberRuleResult result;
+    double value = 0;
+    while (!cur.atEnd() && digitValue(cur.peek()) < radix) {
+        value = value * radix + digitValue(cur.peek());
+        cur.advance();
+    }
+    if (!std::isfinite(value)) {
+        result.outOfRange = true;
+        value = 0;
+    }
+    result.value = value;
+    return result;
+}
+
+}  // namespace
+
+NumberRuleResult ReadNumberRule(std::string_view text)
+{
+    Cursor cur(text);
+    if (cur.peek() == '&') {
+        cur.advance();
+        const char kind = cur.peek();
+        if (kind == 'H' || kind == 'h') {
+            cur.advance();
+            return readRadix(cur, 16);
+        }
+        if (kind == 'O' || kind == 'o') {
+            cur.advance();
+            return readRadix(cur, 8);
+        }
+        return {};
+    }
+
+    // Gather the significant part into a fixed buffer: leading zeros dropped,
+    // digits beyond the buffer folded into the exponent. No heap per value.
+    constexpr size_t kMaxDigits = 800;
+    char digits[kMaxDigits + 1];
+    size_t numDigits = 0;
+    long long decimalExponent = 0;  // value = 0.digits... handled as digits * 10^exp
+    bool negative = false;
+    bool anyDigit = false;
+
+    if (cur.peek() == '+' || cur.peek() == '-') {
+        negative = cur.peek() == '-';
+        cur.advance();
+    }
+    bool seenPoint = false;
+    while (!cur.atEnd()) {
+        const char c = cur.peek();
+        if (isDigit(c)) {
+            anyDigit = true;
+            if (numDigits == 0 && c == '0') {
+                if (seenPoint)
+                    --decimalExponent;
+            } else if (numDigits < kMaxDigits) {
+                digits[numDigits++] = c;
+                if (seenPoint)
+                    --decimalExponent;
+            } else if (!seenPoint) {
+                ++decimalExponent;
+            }
+        } else if (c == '.' && !seenPoint) {
+            seenPoint = true;
+        } else {
+            break;
+        }
+        cur.advance();
+    }
+    if (!anyDigit)
+        return {};
+
+    const char e = cur.peek();
+    if (e == 'E' || e == 'e' || e == 'D' || e == 'd') {
+        cur.advance();
+        bool expNegative = false;
+        if (cur.peek() == '+' || cur.peek() == '-') {
+            expNegative = cur.peek() == '-';
+            cur.advance();
+        }
+        long long exponent = 0;
+        while (!cur.atEnd() && isDigit(cur.peek())) {
+            if (exponent < 1000000000)
+                exponent = exponent * 10 + (cur.peek() - '0');
+            cur.advance();
+        }
+        decimalExponent += expNegative ? -exponent : exponent;
+    }
+
+    NumberRuleResult result;
+    if (numDigits == 0)
+        return result;  // zero
+    // Magnitude is below 10^(numDigits + decimalExponent).
+    const long long magnitude = static_cast<long long>(numDigits) + decimalExponent;
+    if (magnitude > 310) {
+        result.outOfRange = true;
+        return result;
+    }
+    if (magnitude < -400)
+        return result;  // underflows to zero
+
+    char buf[kMaxDigits + 32];
+    size_t len = 0;
+    for (size_t i = 0; i < numDigits; ++i)
+        buf[len++] = digits[i];
+    buf[len++] = 'e';
+    const auto expEnd = std::to_chars(buf + len, buf + sizeof buf, decimalExponent);
+    len = static_cast<size_t>(expEnd.ptr - buf);
+
+    double value = 0;
+    const auto parsed = std::from_chars(buf, buf + len, value, std::chars_format::scientific);
+    if (parsed.ec == std::errc::result_out_of_range) {
+        if (magnitude > 0) {
+            result.outOfRange = true;
+            return result;
+        }
+        value = 0;
+    }
+    result.value = negative ? -value : value;
+    return result;
+}

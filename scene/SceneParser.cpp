@@ -1,0 +1,214 @@
+#include "SceneParser.h"
+
+#include "NumberRule.h"
+#include "NumberText.h"
+
+#include <array>
+
+namespace {
+
+enum class CharClass : uint8_t { OpenPoint, Comma, ClosePoint, OpenLine, Dash, CloseLine, Other };
+
+constexpr std::array<CharClass, 256> makeClassTable()
+{
+    std::array<CharClass, 256> table{};
+    table.fill(CharClass::Other);
+    table[static_cast<unsigned char>('[')] = CharClass::OpenPoint;
+    table[static_cast<unsigned char>(',')] = CharClass::Comma;
+    table[static_cast<unsigned char>(']')] = CharClass::ClosePoint;
+    table[static_cast<unsigned char>('(')] = CharClass::OpenLine;
+    table[static_cast<unsigned char>('-')] = CharClass::Dash;
+    table[static_cast<unsigned char>(')')] = CharClass::CloseLine;
+    return table;
+}
+constexpr std::array<CharClass, 256> kClassOf = makeClassTable();
+
+enum class Action : uint8_t {
+    None,         // ordinary character
+    OpenPoint,    // value start = i + 1, state PointX
+    StoreNext,    // store the value on the state's axis, next axis
+    StoreClose,   // store the value on the state's axis, close the point
+    OpenLine,     // value start = i + 1, state LineFrom
+    LineDash,     // store the start number, state LineTo
+    LineClose,    // store the end number, close the line
+    Error,
+};
+
+struct Transition {
+    Action action;
+    int errorCode;
+};
+
+constexpr Transition N{Action::None, 0};
+constexpr Transition E(int code) { return {Action::Error, code}; }
+
+// Rows: character class; columns: ParseState 0..7.
+constexpr Transition kTransitions[7][8] = {
+    // Outside           PointX..PointW                                                   PointFull  LineFrom   LineTo
+    /* [ */ {{Action::OpenPoint, 0}, E(2), E(2), E(2), E(2), E(2), E(2), E(2)},
+    /* , */ {E(4), {Action::StoreNext, 0}, {Action::StoreNext, 0}, {Action::StoreNext, 0}, {Action::StoreNext, 0}, E(4), E(8), E(8)},
+    /* ] */ {E(3), {Action::StoreClose, 0}, {Action::StoreClose, 0}, {Action::StoreClose, 0}, {Action::StoreClose, 0}, E(3), E(8), E(8)},
+    /* ( */ {{Action::OpenLine, 0}, E(5), E(5), E(5), E(5), E(5), E(5), E(5)},
+    /* - */ {N, N, N, N, N, N, {Action::LineDash, 0}, E(6)},
+    /* ) */ {E(7), E(7), E(7), E(7), E(7), E(7), E(7), {Action::LineClose, 0}},
+    /* . */ {N, N, N, N, N, N, N, N},
+};
+
+bool isLineBreak(std::string_view text, size_t i)
+{
+    return text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+}
+
+struct Counts {
+    long long points = 0;
+    long long lines = 0;
+};
+
+Counts countRecords(std::string_view text)
+{
+    Counts counts;
+    bool comment = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '#')
+            comment = true;
+        if (isLineBreak(text, i))
+            comment = false;
+        if (!comment) {
+            if (c == '[')
+                ++counts.points;
+            else if (c == '(')
+                ++counts.lines;
+        }
+    }
+    return counts;
+}
+
+}  // namespace
+
+std::string ParseErrorMessage(int code, int line)
+{
+    return "Error " + SignedForm(code) + " in input file near line " + SignedForm(line);
+}
+
+std::string NumberOutOfRangeMessage(int line)
+{
+    return "Number out of range in input file near line " + SignedForm(line);
+}
+
+std::string TooManyRecordsMessage(const char *what, long long count)
+{
+    return std::string("Too many ") + what + " in input file: " + std::to_string(count) + " (at most " +
+           std::to_string(kMaxSceneCount) + ")";
+}
+
+void ReportParseError(GlobalVariables &gv, int code, int line, Frontend &frontend)
+{
+    SizeArray(gv.Points, 0);
+    SizeArray(gv.Lines, 0);
+    gv.NumLines = 0;
+    gv.NumPoints = 0;
+    frontend.ShowMessage(ParseErrorMessage(code, line));
+}
+
+ParseOutcome ParseSceneText(GlobalVariables &gv, std::string_view text, Frontend &frontend)
+{
+    const Counts counts = countRecords(text);
+    // Refused before anything is touched, so the current scene stays whole.
+    if (counts.points > kMaxSceneCount) {
+        frontend.ShowMessage(TooManyRecordsMessage("points", counts.points));
+        return ParseOutcome::ParseFailed;
+    }
+    if (counts.lines > kMaxSceneCount) {
+        frontend.ShowMessage(TooManyRecordsMessage("lines", counts.lines));
+        return ParseOutcome::ParseFailed;
+    }
+
+    gv.NumPoints = static_cast<int16_t>(counts.points);
+    gv.NumLines = static_cast<int16_t>(counts.lines);
+    if (gv.NumPoints == 0) {
+        gv.NumLines = 0;
+        return ParseOutcome::ParseNoPoints;
+    }
+    SizeArray(gv.Points, gv.NumPoints);
+    SizeArray(gv.ScreenPoints, gv.NumPoints);
+    SizeArray(gv.StereoScreenPoints, gv.NumPoints);
+    SizeArray(gv.Lines, gv.NumLines);
+
+    ParseState state = ParseState::Outside;
+    size_t valueStart = 0;
+    int nextPoint = 1;
+    int nextLine = 1;
+    int lineNumber = 1;
+    bool comment = false;
+
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '#')
+            comment = true;
+        if (isLineBreak(text, i)) {
+            comment = false;
+            ++lineNumber;
+        }
+        if (comment)
+            continue;
+
+        const Transition &t =
+            kTransitions[static_cast<int>(kClassOf[static_cast<unsigned char>(c)])][static_cast<int>(state)];
+        if (t.action == Action::None)
+            continue;
+        if (t.action == Action::Error) {
+            ReportParseError(gv, t.errorCode, lineNumber, frontend);
+            return ParseOutcome::ParseFailed;
+        }
+
+        double value = 0;
+        if (t.action != Action::OpenPoint && t.action != Action::OpenLine) {
+            const NumberRuleResult number = ReadNumberRule(text.substr(valueStart, i - valueStart));
+            if (number.outOfRange) {
+                SizeArray(gv.Points, 0);
+                SizeArray(gv.Lines, 0);
+                gv.NumLines = 0;
+                gv.NumPoints = 0;
+                frontend.ShowMessage(NumberOutOfRangeMessage(lineNumber));
+                return ParseOutcome::ParseFailed;
+            }
+            value = number.value;
+        }
+
+        switch (t.action) {
+        case Action::OpenPoint:
+            valueStart = i + 1;
+            state = ParseState::PointX;
+            break;
+        case Action::StoreNext:
+            SetCoordinate(gv, static_cast<int>(state), value, nextPoint);
+            valueStart = i + 1;
+            state = static_cast<ParseState>(static_cast<int>(state) + 1);
+            break;
+        case Action::StoreClose:
+            SetCoordinate(gv, static_cast<int>(state), value, nextPoint);
+            ++nextPoint;
+            state = ParseState::Outside;
+            break;
+        case Action::OpenLine:
+            valueStart = i + 1;
+            state = ParseState::LineFrom;
+            break;
+        case Action::LineDash:
+            gv.Lines[static_cast<size_t>(nextLine)].X = value;
+            valueStart = i + 1;
+            state = ParseState::LineTo;
+            break;
+        case Action::LineClose:
+            gv.Lines[static_cast<size_t>(nextLine)].Y = value;
+            ++nextLine;
+            state = ParseState::Outside;
+            break;
+        case Action::None:
+        case Action::Error:
+            break;
+        }
+    }
+    return ParseOutcome::ParseOk;
+}
