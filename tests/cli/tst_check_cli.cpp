@@ -1,0 +1,113 @@
+// Runs the built quadralis-cli check on fixture files and compares what it prints.
+
+#include "TempDir.h"
+
+#include <QProcess>
+#include <QtTest>
+
+class tst_CheckCli : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void check_data();
+    void check();
+    void usage_data();
+    void usage();
+
+private:
+    struct Result {
+        int exitCode;
+        QByteArray out;
+        QByteArray err;
+    };
+    Result run(const QStringList &args);
+    QString cli;
+    FixtureDir fixtures;
+};
+
+void tst_CheckCli::initTestCase()
+{
+    cli = qEnvironmentVariable("QUADRALIS_BINARY_DIR") + "/cli/quadralis-cli";
+    QVERIFY2(QFileInfo(cli).isExecutable(), qPrintable(cli));
+}
+
+tst_CheckCli::Result tst_CheckCli::run(const QStringList &args)
+{
+    QProcess p;
+    p.start(cli, args);
+    if (!p.waitForFinished(20000))
+        return {-1, {}, "timeout"};
+    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+void tst_CheckCli::check_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");  // %1 = the fixture's path
+    QTest::newRow("[1,2]") << QByteArray("[1,2]") << 0 << QByteArray("points 1\n1 1 2 0 0\nlines 0\n") << QByteArray();
+    QTest::newRow("values") << QByteArray("[-1.5, 2e1, 1 0, x]\r\n[3abc, 1-2, 1.2.3]") << 0
+                            << QByteArray("points 2\n1 -1.5 20 10 0\n2 3 1 1.2 0\nlines 0\n") << QByteArray();
+    QTest::newRow("CR in Y") << QByteArray("[1,\r\n2,3,4]") << 0 << QByteArray("points 1\n1 1 0 3 4\nlines 0\n")
+                             << QByteArray();
+    QTest::newRow("lines") << QByteArray("(1-2)(2.5-3.5)[0.25]\r\n(1-2") << 0
+                           << QByteArray("points 1\n1 0.25 0 0 0\nlines 3\n1 1 2\n2 2.5 3.5\n3 1 0\n")
+                           << QByteArray();
+    QTest::newRow("open point") << QByteArray("[1,2,3") << 0 << QByteArray("points 1\n1 1 2 0 0\nlines 0\n")
+                                << QByteArray();
+    QTest::newRow("error 3") << QByteArray("[1,2,3,4,5]") << 1 << QByteArray()
+                             << QByteArray("Error  3 in input file near line  1\n");
+    QTest::newRow("error 6 line 2") << QByteArray("[0]\r\n(-1-2)") << 1 << QByteArray()
+                                    << QByteArray("Error  6 in input file near line  2\n");
+    QTest::newRow("error 8") << QByteArray("[0](1,2)") << 1 << QByteArray()
+                             << QByteArray("Error  8 in input file near line  1\n");
+    QTest::newRow("no points") << QByteArray("# [1]") << 1 << QByteArray()
+                               << QByteArray("File has no valid point data: %1\n");
+}
+
+void tst_CheckCli::check()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    const std::string path = fixtures.write(QString(QTest::currentDataTag()).remove(' ') + ".4d", text);
+    const Result r = run({"check", QString::fromStdString(path)});
+    QCOMPARE(r.exitCode, exitCode);
+    QCOMPARE(r.out, out);
+    QCOMPARE(QString::fromUtf8(r.err), QString::fromUtf8(err).arg(QString::fromStdString(path)));
+}
+
+void tst_CheckCli::usage_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("errStart");
+    QTest::newRow("missing file") << QStringList{"check", "/nonexistent/x.4d"} << 1
+                                  << "File does not exist: /nonexistent/x.4d";
+    QTest::newRow("no file argument") << QStringList{"check"} << 2 << "usage: quadralis-cli check FILE";
+    QTest::newRow("two files") << QStringList{"check", "a", "b"} << 2 << "usage: quadralis-cli check FILE";
+    QTest::newRow("unknown command") << QStringList{"frobnicate"} << 2 << "quadralis-cli: unknown command";
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "";
+}
+
+void tst_CheckCli::usage()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, errStart);
+    const Result r = run(args);
+    QCOMPARE(r.exitCode, exitCode);
+    if (errStart.isEmpty())
+        QVERIFY2(r.err.isEmpty(), r.err.constData());
+    else
+        QVERIFY2(QString::fromUtf8(r.err).startsWith(errStart), r.err.constData());
+    if (exitCode == 0)
+        QVERIFY(r.out.startsWith("usage: quadralis-cli"));
+    if (exitCode != 0)
+        QVERIFY(r.out.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(tst_CheckCli)
+#include "tst_check_cli.moc"
