@@ -1,1 +1,47 @@
 #include "RecordingCanvas.h"
+
+void RecordingCanvas::SetMergePen()
+{
+    calls.push_back(CanvasCall{CanvasCall::Kind::MergePen, 0, 0, 0, 0, 0, 0, penWidth_});
+}
+
+void RecordingCanvas::Clear()
+{
+    calls.push_back(CanvasCall{CanvasCall::Kind::Clear, 0, 0, 0, 0, 0, 0, penWidth_});
+}
+
+void RecordingCanvas::Dot(float x, float y, Rgb colour)
+{
+    calls.push_back(CanvasCall{CanvasCall::Kind::Dot, x, y, 0, 0, 0, colour, penWidth_});
+}
+
+void RecordingCanvas::Segment(float x1, float y1, float x2, float y2, Rgb colour)
+{
+    calls.push_back(CanvasCall{CanvasCall::Kind::Segment, x1, y1, x2, y2, 0, colour, penWidth_});
+}
+
+void RecordingCanvas::Circle(float x, float y, float radius, Rgb colour)
+{
+    calls.push_back(CanvasCall{CanvasCall::Kind::Circle, x, y, 0, 0, radius, colour, penWidth_});
+}
+
+void RecordingCanvas::BringToFront()
+{
+    ++bringToFrontCount;
+    calls.push_back(CanvasCall{CanvasCall::Kind::BringToFront, 0, 0, 0, 0, 0, 0, penWidth_});
+}
+
+void RecordingCanvas::SetPenWidth(int width)
+{
+    penWidth_ = width;
+    calls.push_back(CanvasCall{CanvasCall::Kind::PenWidth, 0, 0, 0, 0, 0, 0, width});
+}
+
+std::vector<CanvasCall> RecordingCanvas::callsOf(CanvasCall::Kind kind) const
+{
+    std::vector<CanvasCall> out;
+    for (const CanvasCall &c : calls)
+        if (c.kind == kind)
+            out.push_back(c);
+    return out;
+}
