@@ -1,0 +1,257 @@
+#include "frmMatrix.h"
+
+#include "Frontend.h"
+#include "MathProcs.h"
+#include "NumberText.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <string>
+
+namespace {
+constexpr int kMargin = 10;
+constexpr int kRowHeight = 24;
+constexpr int kAxisPitch = 24;
+constexpr int kCellWidth = 84;
+constexpr int kCellPitch = 88;
+constexpr int kGridPitch = 28;
+constexpr const char *kAxisNames[] = {"X", "Y", "Z", "W"};
+constexpr const char *kTag = "Tag";
+
+void WriteMatrix(const std::array<QLineEdit *, 16> &grid, const Matrix4 &m)
+{
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            grid[static_cast<size_t>(4 * r + c)]->setText(QString::fromStdString(GeneralForm(m(r, c))));
+}
+}
+
+frmMatrix::frmMatrix(GlobalVariables &, Frontend &frontend, QWidget *parent) : frmMatrix(frontend, parent) {}
+
+frmMatrix::frmMatrix(Frontend &frontend, QWidget *parent) : QWidget(parent, Qt::Window), frontend_(frontend)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName("frmMatrix");
+    setWindowTitle("Matrix Functions");
+    CreateControls();
+}
+
+void frmMatrix::CreateControls()
+{
+    auto makeBox = [this](const QString &name, int x, int y, int width) {
+        auto *box = new QLineEdit("0", this);
+        box->setObjectName(name);
+        box->setGeometry(x, y, width, kRowHeight);
+        return box;
+    };
+    auto makeButton = [this](const QString &name, const QString &caption, int x, int y) {
+        auto *button = new QPushButton(caption, this);
+        button->setObjectName(name);
+        button->setGeometry(x, y, 2 * kCellPitch - 10, 28);
+        return button;
+    };
+
+    const int rotateLeft = kMargin;
+    const int collapseLeft = kMargin + 2 * kCellPitch;
+    cmdRotate = makeButton("cmdRotate", "Rotate", rotateLeft, kMargin);
+    cmdCollapse = makeButton("cmdCollapse", "Collapse", collapseLeft, kMargin);
+
+    // The axis boxes and options keep their natural size so a click anywhere
+    // on them lands on the text or the indicator.
+    const int axisTop = kMargin + 36;
+    collapseAxes_ = new QButtonGroup(this);
+    for (int i = 0; i < 4; ++i) {
+        const int y = axisTop + i * kAxisPitch;
+        chkRAxis[i] = new QCheckBox(kAxisNames[i], this);
+        chkRAxis[i]->setObjectName(QString("chkRAxis(%1)").arg(i));
+        chkRAxis[i]->move(rotateLeft + 10, y);
+        chkRAxis[i]->resize(chkRAxis[i]->sizeHint());
+        connect(chkRAxis[i], &QCheckBox::clicked, this, [this, i] { chkRAxis_Click(i); });
+
+        optCollapseAxis[i] = new QRadioButton(kAxisNames[i], this);
+        optCollapseAxis[i]->setObjectName(QString("optCollapseAxis(%1)").arg(i));
+        optCollapseAxis[i]->move(collapseLeft + 10, y);
+        optCollapseAxis[i]->resize(optCollapseAxis[i]->sizeHint());
+        collapseAxes_->addButton(optCollapseAxis[i], i);
+    }
+    // X first, Y second; Z and W unchecked.
+    chkRAxis[0]->setChecked(true);
+    chkRAxis[1]->setChecked(true);
+    for (int i = 0; i < 4; ++i)
+        SetRank(i, 3 - i);
+    optCollapseAxis[0]->setChecked(true);
+
+    const int entryTop = axisTop + 4 * kAxisPitch + 24;
+    txtTheta = makeBox("txtTheta", rotateLeft + 10, entryTop, kCellWidth);
+    auto *degrees = new QLabel("°", this);
+    degrees->setGeometry(rotateLeft + 14 + kCellWidth, entryTop, 20, kRowHeight);
+    auto *distanceLabel = new QLabel("Distance to screen", this);
+    distanceLabel->setGeometry(collapseLeft + 10, entryTop - 22, 2 * kCellPitch - 20, 20);
+    txtCLDist = makeBox("txtCLDist", collapseLeft + 10, entryTop, kCellWidth);
+    txtCLDist->setText("10");
+    distanceLabel->setBuddy(txtCLDist);
+
+    const int headingTop = entryTop + kRowHeight + 16;
+    const int gridTop = headingTop + 22;
+    const int pointLeft = kMargin + 4 * kCellPitch + 8;
+    const int productLeft = pointLeft + kCellPitch;
+    auto heading = [this, headingTop](const QString &text, int x, int width) {
+        auto *label = new QLabel(text, this);
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+        label->setGeometry(x, headingTop, width, 20);
+    };
+    heading("Matrix", kMargin, 4 * kCellPitch - 4);
+    heading("Point", pointLeft, kCellWidth);
+    heading("Product", productLeft, kCellWidth);
+
+    const char *suffixes = "XYZW";
+    for (int r = 0; r < 4; ++r) {
+        const int y = gridTop + r * kGridPitch;
+        for (int c = 0; c < 4; ++c) {
+            const int index = 4 * r + c;
+            txtMatrix[static_cast<size_t>(index)] =
+                makeBox(QString("txtMatrix(%1)").arg(index), kMargin + c * kCellPitch, y, kCellWidth);
+        }
+        txtPt[r] = makeBox(QString("txtPt") + suffixes[r], pointLeft, y, kCellWidth);
+        txtPrd[r] = makeBox(QString("txtPrd") + suffixes[r], productLeft, y, kCellWidth);
+    }
+
+    const int multiplyTop = gridTop + 4 * kGridPitch + 8;
+    cmdMultiply = makeButton("cmdMultiply", "Multiply", pointLeft, multiplyTop);
+
+    connect(cmdRotate, &QPushButton::clicked, this, &frmMatrix::cmdRotate_Click);
+    connect(cmdCollapse, &QPushButton::clicked, this, &frmMatrix::cmdCollapse_Click);
+    connect(cmdMultiply, &QPushButton::clicked, this, &frmMatrix::cmdMultiply_Click);
+
+    setFixedSize(productLeft + kCellWidth + kMargin, multiplyTop + 28 + kMargin);
+}
+
+int frmMatrix::Rank(const QCheckBox *box)
+{
+    return box->property(kTag).toString().toInt();
+}
+
+void frmMatrix::SetRank(int index, int rank)
+{
+    chkRAxis[static_cast<size_t>(index)]->setProperty(kTag, QString::number(rank));
+}
+
+int frmMatrix::AxisWithRank(int rank) const
+{
+    for (int i = 0; i < 4; ++i)
+        if (Rank(chkRAxis[static_cast<size_t>(i)]) == rank)
+            return i;
+    return -1;
+}
+
+// Only a user's click arrives here (QAbstractButton::clicked); the tool's own
+// setChecked calls below raise no click, so they never re-enter.
+void frmMatrix::chkRAxis_Click(int index)
+{
+    QCheckBox *box = chkRAxis[static_cast<size_t>(index)];
+    const int rank = Rank(box);
+    if (!box->isChecked()) {
+        // A checked axis was clicked: it stays checked, and a second axis
+        // becomes the first.
+        box->setChecked(true);
+        if (rank == 2) {
+            const int first = AxisWithRank(3);
+            SetRank(first, 2);
+            SetRank(index, 3);
+        }
+        return;
+    }
+    // A new axis: it moves to the front of the ranking, everything that stood
+    // above it moves down one, and the former second axis (now rank 1) is
+    // unchecked. The ranks stay a permutation of 0..3.
+    for (int i = 0; i < 4; ++i) {
+        const int other = Rank(chkRAxis[static_cast<size_t>(i)]);
+        if (i != index && other > rank)
+            SetRank(i, other - 1);
+    }
+    SetRank(index, 3);
+    for (int i = 0; i < 4; ++i)
+        if (i != index && Rank(chkRAxis[static_cast<size_t>(i)]) < 2)
+            chkRAxis[static_cast<size_t>(i)]->setChecked(false);
+}
+
+std::optional<double> frmMatrix::ReadBox(const QLineEdit *box, const QString &role)
+{
+    const std::optional<double> value = ConvertDecimal(box->text().toStdString());
+    if (!value)
+        frontend_.ShowMessage(QString("%1 (%2) is not a number: \"%3\"")
+                                  .arg(role, box->objectName(), box->text())
+                                  .toStdString());
+    return value;
+}
+
+void frmMatrix::cmdRotate_Click()
+{
+    const int first = AxisWithRank(3);
+    const int second = AxisWithRank(2);
+    const std::optional<double> theta = ReadBox(txtTheta, "The angle");
+    if (!theta)
+        return;
+    const std::optional<Matrix4> m = MakeRotationMatrix(first, second, *theta);
+    if (!m) {
+        frontend_.ShowMessage("No rotation matrix can be built for an angle of " + GeneralForm(*theta) + " degrees");
+        return;
+    }
+    WriteMatrix(txtMatrix, *m);
+}
+
+void frmMatrix::cmdCollapse_Click()
+{
+    const int axis = collapseAxes_->checkedId();
+    const std::optional<double> distance = ReadBox(txtCLDist, "The distance to screen");
+    if (!distance)
+        return;
+    const std::optional<double> coordinate =
+        ReadBox(txtPt[static_cast<size_t>(axis)], QString("The point's %1 coordinate").arg(kAxisNames[axis]));
+    if (!coordinate)
+        return;
+    const std::optional<Matrix4> m = MakeCollapseMatrix(axis, *distance, *coordinate);
+    if (!m) {
+        frontend_.ShowMessage("The collapse factor " + GeneralForm(*distance) + " / " + GeneralForm(*coordinate) +
+                              " is too large for a matrix");
+        return;
+    }
+    WriteMatrix(txtMatrix, *m);
+}
+
+void frmMatrix::cmdMultiply_Click()
+{
+    Matrix4 m;
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            const std::optional<double> element =
+                ReadBox(txtMatrix[static_cast<size_t>(4 * r + c)],
+                        QString("The matrix element in row %1, column %2").arg(r + 1).arg(c + 1));
+            if (!element)
+                return;
+            m(r, c) = *element;
+        }
+    }
+    std::array<double, 4> p{};
+    for (int i = 0; i < 4; ++i) {
+        const std::optional<double> coordinate =
+            ReadBox(txtPt[static_cast<size_t>(i)], QString("The point's %1 coordinate").arg(kAxisNames[i]));
+        if (!coordinate)
+            return;
+        p[static_cast<size_t>(i)] = *coordinate;
+    }
+    const std::optional<Vector4> q = TransformVector(MakeVector4(p[0], p[1], p[2], p[3]), m);
+    if (!q) {
+        frontend_.ShowMessage("The product is too large to be shown");
+        return;
+    }
+    txtPrd[0]->setText(QString::fromStdString(GeneralForm(q->X)));
+    txtPrd[1]->setText(QString::fromStdString(GeneralForm(q->Y)));
+    txtPrd[2]->setText(QString::fromStdString(GeneralForm(q->Z)));
+    txtPrd[3]->setText(QString::fromStdString(GeneralForm(q->W)));
+}

@@ -1,0 +1,200 @@
+#include "frmShowPoints.h"
+
+#include "GlobalVariables.h"
+#include "NumberText.h"
+
+#include <QButtonGroup>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace {
+constexpr int kMargin = 10;
+constexpr int kRowHeight = 24;
+constexpr int kRowPitch = 26;
+constexpr int kNumberWidth = 40;
+constexpr int kColumnPitch = 96;
+constexpr int kBoxWidth = 90;
+constexpr int kScrollWidth = 18;
+const QString kHeading = "X            Y           Z           W";
+const char *const kColumnNames[] = {"txtXCol(%1)", "txtYCol(%1)", "txtZCol(%1)", "txtWCol(%1)"};
+
+QString Text(double value)
+{
+    return QString::fromStdString(GeneralForm(value));
+}
+}
+
+frmShowPoints::frmShowPoints(GlobalVariables &gv, Frontend &, QWidget *parent)
+    : QWidget(parent, Qt::Window), gv_(gv)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName("frmShowPoints");
+    setWindowTitle("Loaded Points List");
+    CreateControls();
+
+    // Opening: first entry at the top, then refresh.
+    {
+        const QSignalBlocker quiet(VScroll1);
+        VScroll1->setValue(1);
+    }
+    Refresh();
+}
+
+void frmShowPoints::CreateControls()
+{
+    auto *modes = new QButtonGroup(this);
+    const char *captions[] = {"Points", "Lines"};
+    for (int i = 0; i < 2; ++i) {
+        optPL[i] = new QRadioButton(captions[i], this);
+        optPL[i]->setObjectName(QString("optPL(%1)").arg(i));
+        optPL[i]->move(kMargin, kMargin + i * 22);
+        optPL[i]->resize(optPL[i]->sizeHint());
+        modes->addButton(optPL[i], i);
+        connect(optPL[i], &QRadioButton::clicked, this, &frmShowPoints::optPL_Click);
+    }
+    optPL[0]->setChecked(true);
+
+    const int columnsLeft = kMargin + kNumberWidth + 6;
+    const int columnsRight = columnsLeft + 3 * kColumnPitch + kBoxWidth;
+    const int width = columnsRight + 4 + kScrollWidth + kMargin;
+
+    lblNumPtsLoaded = new QLabel("0 Points Loaded", this);
+    lblNumPtsLoaded->setObjectName("lblNumPtsLoaded");
+    lblNumPtsLoaded->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblNumPtsLoaded->setGeometry(width / 2, kMargin, width / 2 - kMargin, 22);
+
+    // The heading's letters are spread by widening its blanks so that they
+    // stand over the middles of their columns.
+    const int headingTop = kMargin + 52;
+    Label1 = new QLabel(kHeading, this);
+    Label1->setObjectName("Label1");
+    {
+        QFont font = Label1->font();
+        const QFontMetrics plain(font);
+        auto centre = [&](QChar letter) {
+            const int at = kHeading.indexOf(letter);
+            return plain.horizontalAdvance(kHeading.left(at)) + plain.horizontalAdvance(letter) / 2.0;
+        };
+        const qreal blanks = kHeading.count(' ');
+        font.setWordSpacing((3 * kColumnPitch - (centre('W') - centre('X'))) / blanks);
+        Label1->setFont(font);
+        Label1->move(columnsLeft + kBoxWidth / 2 - static_cast<int>(centre('X')), headingTop);
+        Label1->resize(columnsRight - Label1->x(), 20);
+    }
+
+    const int rowsTop = headingTop + 22;
+    for (int i = 0; i < kRows; ++i) {
+        const int y = rowsTop + i * kRowPitch;
+        lblPtNum[i] = new QLabel(this);
+        lblPtNum[i]->setObjectName(QString("lblPtNum(%1)").arg(i));
+        lblPtNum[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        lblPtNum[i]->setGeometry(kMargin, y, kNumberWidth, kRowHeight);
+        for (int c = 0; c < 4; ++c) {
+            auto *box = new QLineEdit(this);
+            box->setObjectName(QString(kColumnNames[c]).arg(i));
+            box->setGeometry(columnsLeft + c * kColumnPitch, y, kBoxWidth, kRowHeight);
+            txtCol[i][c] = box;
+        }
+    }
+
+    VScroll1 = new QScrollBar(Qt::Vertical, this);
+    VScroll1->setObjectName("VScroll1");
+    VScroll1->setGeometry(columnsRight + 4, rowsTop, kScrollWidth, kRows * kRowPitch - (kRowPitch - kRowHeight));
+    VScroll1->setRange(1, 1);
+    VScroll1->setSingleStep(1);
+    VScroll1->setPageStep(5);
+    VScroll1->setValue(1);
+    // A change, not every step of a thumb drag, refreshes the rows.
+    VScroll1->setTracking(false);
+    connect(VScroll1, &QScrollBar::valueChanged, this, &frmShowPoints::VScroll1_Change);
+
+    setFixedSize(width, rowsTop + kRows * kRowPitch + kMargin);
+}
+
+void frmShowPoints::optPL_Click()
+{
+    Refresh();
+}
+
+void frmShowPoints::VScroll1_Change()
+{
+    Refresh();
+}
+
+void frmShowPoints::Refresh()
+{
+    // A change raised by our own range update is already being handled.
+    if (refreshing_)
+        return;
+    refreshing_ = true;
+    if (optPL[0]->isChecked())
+        UpdatePt();
+    else
+        UpdateLn();
+    refreshing_ = false;
+}
+
+template <typename WriteRow>
+void frmShowPoints::UpdateRows(int count, int available, const char *what, int columns, WriteRow writeRow)
+{
+    count = std::max(count, 0);
+    const bool wasRefreshing = refreshing_;
+    refreshing_ = true;  // the clamp below must not refresh a second time
+    VScroll1->setMaximum(std::max(1, count - 8));
+    refreshing_ = wasRefreshing;
+
+    lblNumPtsLoaded->setText(QString::fromStdString(SignedForm(count)) + " " + what + " Loaded");
+
+    const int v = VScroll1->value();
+    int i = 0;
+    for (; i < kRows; ++i) {
+        const int entry = v + i;
+        if (count == 0 || entry > count || entry > available)
+            break;
+        lblPtNum[i]->setText(QString::number(entry));
+        writeRow(static_cast<size_t>(entry), txtCol[i]);
+        for (int c = columns; c < 4; ++c)
+            txtCol[i][c]->clear();
+    }
+    if (i == kRows)
+        return;
+    // Past the last entry: nothing stale stays on show, and the last row's
+    // label offers "new".
+    for (int row = i; row < kRows; ++row) {
+        lblPtNum[row]->clear();
+        for (QLineEdit *box : txtCol[row])
+            box->clear();
+    }
+    lblPtNum[kRows - 1]->setText("new");
+}
+
+// The number of entries an array holds beyond its zero slot.
+static int Entries(const Vector4Array &array)
+{
+    return array.empty() ? 0 : static_cast<int>(array.size()) - 1;
+}
+
+void frmShowPoints::UpdatePt()
+{
+    UpdateRows(gv_.NumPoints, Entries(gv_.Points), "Points", 4, [this](size_t entry, const std::array<QLineEdit *, 4> &row) {
+        const Vector4 &p = gv_.Points[entry];
+        row[0]->setText(Text(p.X));
+        row[1]->setText(Text(p.Y));
+        row[2]->setText(Text(p.Z));
+        row[3]->setText(Text(p.W));
+    });
+}
+
+void frmShowPoints::UpdateLn()
+{
+    UpdateRows(gv_.NumLines, Entries(gv_.Lines), "Lines", 2, [this](size_t entry, const std::array<QLineEdit *, 4> &row) {
+        const Vector4 &line = gv_.Lines[entry];
+        row[0]->setText(Text(line.X));
+        row[1]->setText(Text(line.Y));
+    });
+}

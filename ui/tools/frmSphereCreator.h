@@ -1,0 +1,43 @@
+#pragma once
+// The sphere creator: replaces the scene by a generated latitude-longitude sphere.
+
+#include <QWidget>
+
+#include <array>
+#include <optional>
+#include <string>
+
+class Frontend;
+struct GlobalVariables;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+class frmSphereCreator : public QWidget {
+    Q_OBJECT
+public:
+    // A modeless tool window (Qt::Window) that deletes itself when closed.
+    // gv and frontend must outlive the window.
+    frmSphereCreator(GlobalVariables &gv, Frontend &frontend, QWidget *parent = nullptr);
+
+private slots:
+    void cmdCreate_Click();
+    void cmdWrite_Click();
+
+private:
+    void CreateControls();
+    // The entry's value, or nullopt after telling the user why it is refused.
+    std::optional<double> ReadRadius();
+    std::optional<long long> ReadSectionCount(QLineEdit *box, const std::string &entry);
+
+    GlobalVariables &gv_;
+    Frontend &frontend_;
+
+    QLineEdit *txtRadius = nullptr;
+    QLineEdit *txtRSec = nullptr;
+    QLineEdit *txtZSec = nullptr;
+    QLineEdit *txtWSec = nullptr;
+    std::array<QRadioButton *, 2> optDimension{};
+    QPushButton *cmdCreate = nullptr;
+    QPushButton *cmdWrite = nullptr;
+};
