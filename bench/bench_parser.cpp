@@ -1,0 +1,78 @@
+// ParseSceneText on generated scenes: the largest legal one (32767 points of
+// four values and 32767 lines, about 1.5 MB) and its quarter, half and
+// three-quarter sizes, to show that the cost grows linearly with the text.
+
+#include "Frontend.h"
+#include "GlobalVariables.h"
+#include "SceneParser.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+
+namespace {
+
+class NullFrontend : public Frontend {
+public:
+    void ShowMessage(const std::string &) override {}
+    void SetCaption(const std::string &) override {}
+    void RenderScene() override {}
+};
+
+// `count` points with four values such as "-0.7311" and `count` lines
+// between random points, CR LF line breaks and a comment line every 1000 records.
+std::string makeScene(int count)
+{
+    std::mt19937 random(4);
+    std::uniform_real_distribution<double> coordinate(-2.0, 2.0);
+    std::uniform_int_distribution<int> point(1, count);
+    std::string text;
+    text.reserve(static_cast<size_t>(count) * 52);
+    char buf[96];
+    for (int i = 1; i <= count; ++i) {
+        if (i % 1000 == 1)
+            text += "# points from here\r\n";
+        std::snprintf(buf, sizeof buf, "[%.4f,%.4f,%.4f,%.4f]\r\n", coordinate(random), coordinate(random),
+                      coordinate(random), coordinate(random));
+        text += buf;
+    }
+    for (int i = 1; i <= count; ++i) {
+        std::snprintf(buf, sizeof buf, "(%d-%d)\r\n", point(random), point(random));
+        text += buf;
+    }
+    return text;
+}
+
+void BM_ParseScene(benchmark::State &state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const std::string text = makeScene(count);
+    GlobalVariables gv;
+    NullFrontend frontend;
+    for (auto _ : state) {
+        const ParseOutcome outcome = ParseSceneText(gv, text, frontend);
+        benchmark::DoNotOptimize(outcome);
+        benchmark::DoNotOptimize(gv.Points.data());
+    }
+    if (gv.NumPoints != count || gv.NumLines != count) {
+        state.SkipWithError("the generated scene did not parse");
+        return;
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+    state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
+    state.counters["MB/s"] = benchmark::Counter(static_cast<double>(text.size()) / 1e6 * state.iterations(),
+                                                benchmark::Counter::kIsRate);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ParseScene)
+    ->Arg(kMaxSceneCount / 4)
+    ->Arg(kMaxSceneCount / 2)
+    ->Arg(kMaxSceneCount / 4 * 3)
+    ->Arg(kMaxSceneCount)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
