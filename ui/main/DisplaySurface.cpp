@@ -1,0 +1,57 @@
+#include "DisplaySurface.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+DisplaySurface::DisplaySurface(QWidget *parent) : QWidget(parent), canvas_(0, 0)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);  // moves without a button drive the point readout
+    canvas_.setBringToFront([this] {
+        raise();
+        update();
+    });
+}
+
+int DisplaySurface::KeyCode(Qt::KeyboardModifiers modifiers)
+{
+    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
+           (modifiers & Qt::AltModifier ? 4 : 0);
+}
+
+int DisplaySurface::ButtonCodes(Qt::MouseButtons buttons)
+{
+    return (buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0) |
+           (buttons & Qt::MiddleButton ? 4 : 0);
+}
+
+void DisplaySurface::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    painter.drawImage(0, 0, canvas_.image());
+}
+
+void DisplaySurface::resizeEvent(QResizeEvent *event)
+{
+    canvas_.resize(event->size().width(), event->size().height());
+    QWidget::resizeEvent(event);
+}
+
+void DisplaySurface::mousePressEvent(QMouseEvent *event)
+{
+    const QPointF p = event->position();
+    emit mouseDown(ButtonCodes(event->button()), KeyCode(event->modifiers()), float(p.x()), float(p.y()));
+}
+
+void DisplaySurface::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPointF p = event->position();
+    emit mouseMove(ButtonCodes(event->buttons()), KeyCode(event->modifiers()), float(p.x()), float(p.y()));
+}
+
+void DisplaySurface::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPointF p = event->position();
+    emit mouseUp(ButtonCodes(event->button()), KeyCode(event->modifiers()), float(p.x()), float(p.y()));
+}

@@ -1,0 +1,36 @@
+#pragma once
+// One of the two stacked drawing surfaces picDisp(0) and picDisp(1): a black
+// widget that shows the image of its raster canvas and reports mouse events
+// with the button and key codes the handlers take.
+
+#include "RasterCanvas.h"
+
+#include <QWidget>
+
+class DisplaySurface : public QWidget {
+    Q_OBJECT
+public:
+    explicit DisplaySurface(QWidget *parent = nullptr);
+
+    RasterCanvas &canvas() { return canvas_; }
+
+    // Key codes: 1 Shift, 2 Ctrl, 4 Alt, summed.
+    static int KeyCode(Qt::KeyboardModifiers modifiers);
+    // Button codes: 1 left, 2 right, 4 middle, summed.
+    static int ButtonCodes(Qt::MouseButtons buttons);
+
+signals:
+    void mouseDown(int button, int keys, float x, float y);
+    void mouseMove(int buttons, int keys, float x, float y);
+    void mouseUp(int button, int keys, float x, float y);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    RasterCanvas canvas_;
+};

@@ -1,0 +1,31 @@
+#pragma once
+// The point readout: marks the point under the mouse and names it.
+
+#include "Canvas.h"
+#include "GlobalVariables.h"
+
+#include <string>
+
+// What the readout needs of the window.
+class ReadoutTarget {
+public:
+    virtual ~ReadoutTarget() = default;
+    virtual void RenderScene() = 0;
+    virtual Canvas &Surface(int index) = 0;  // picDisp(index)
+    virtual void SetStatus(const std::string &text) = 0;  // lblStatus
+};
+
+inline constexpr double kReadoutReach = 5;   // pixels, strictly nearer counts
+inline constexpr float kMarkerRadius = 7;
+
+// Finds the point strictly nearer than 5 pixels to (x, y) (the nearest, the
+// lowest number among equals); 0 when there is none.
+int FindPointNear(const GlobalVariables &gv, float x, float y, float surfaceWidth, float surfaceHeight);
+
+// The status text of a point: "Point  3 [  1, -1,  .5,  0]".
+std::string PointReadoutText(int number, const Vector4 &point);
+
+// Redraws and marks a newly found point with a blue circle and shows its
+// loaded coordinates; clears the status and redraws once when the cursor
+// leaves all points; otherwise draws nothing.
+void UpdatePointReadout(GlobalVariables &gv, float x, float y, ReadoutTarget &target);

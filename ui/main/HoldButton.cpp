@@ -1,0 +1,48 @@
+#include "HoldButton.h"
+
+#include <QMouseEvent>
+
+int HoldButton::ButtonCode(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton: return 1;
+    case Qt::RightButton: return 2;
+    case Qt::MiddleButton: return 4;
+    default: return 0;
+    }
+}
+
+void HoldButton::mousePressEvent(QMouseEvent *event)
+{
+    const int code = ButtonCode(event->button());
+    if (code == 0 || heldButton_ != Qt::NoButton) {
+        event->ignore();
+        return;
+    }
+    heldButton_ = event->button();
+    setDown(true);
+    event->accept();
+    emit mouseDown(code);
+}
+
+void HoldButton::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != heldButton_) {
+        event->ignore();
+        return;
+    }
+    heldButton_ = Qt::NoButton;
+    setDown(false);
+    event->accept();
+    emit mouseUp(ButtonCode(event->button()));
+}
+
+void HoldButton::cancelHold()
+{
+    if (heldButton_ == Qt::NoButton)
+        return;
+    const int code = ButtonCode(heldButton_);
+    heldButton_ = Qt::NoButton;
+    setDown(false);
+    emit mouseUp(code);
+}

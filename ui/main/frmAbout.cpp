@@ -1,0 +1,76 @@
+#include "frmAbout.h"
+
+#include "Twips.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+
+frmAbout::frmAbout(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("frmAbout"));
+    setWindowTitle(QStringLiteral("About Quadralis"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+    const double d = logicalDpiY() > 0 ? logicalDpiY() : 96;
+    auto rect = [d](int left, int top, int width, int height) {
+        return QRect(TwipsToPixels(left, d), TwipsToPixels(top, d), TwipsToPixels(width, d), TwipsToPixels(height, d));
+    };
+    setFixedSize(TwipsToPixels(5730, d), TwipsToPixels(3045, d));
+    move(TwipsToPixels(2340, d), TwipsToPixels(1935, d));
+
+    auto *icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("picIcon"));
+    icon->setAutoFillBackground(true);
+    QPalette palette = icon->palette();
+    palette.setColor(QPalette::Window, QColor(128, 0, 0));
+    icon->setPalette(palette);
+    const QPixmap picture = QIcon(QStringLiteral(":/icons/quadralis.png")).pixmap(TwipsToPixels(540, d));
+    icon->setPixmap(picture);
+    icon->setGeometry(rect(240, 240, 540, 540));
+    if (!picture.isNull())
+        icon->resize(picture.size());  // sizes itself to its picture
+
+    auto addLabel = [this, &rect](const char *name, const QString &text, QRect geometry) {
+        auto *label = new QLabel(text, this);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setGeometry(geometry);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        return label;
+    };
+    addLabel("lblTitle", QStringLiteral("Quadralis \u2014 a four-dimensional viewer, by its author"),
+             rect(1050, 240, 3885, 480));
+    addLabel("lblVersion", QStringLiteral("Verson 1.0 -  01/27/2001"), rect(1050, 780, 3885, 225));
+    addLabel("lblDescription",
+             QStringLiteral("Quadralis takes point data from text files and displays it in four dimensions.. "
+                            "I'd like very much to get e-mail from anybody out there using this program.. "
+                            "questions.. suggestions.. death threats.. whatever."),
+             rect(1050, 1125, 3885, 1170));
+    addLabel("Label1",
+             QStringLiteral("Essentially all controls on the right side are also available by dragging the mouse "
+                            "and using CTRL, SHIFT, or ALT."),
+             rect(120, 2520, 3975, 975));
+
+    // The etched separator: a grey line with a white one just below it.
+    auto addLine = [this](const char *name, QRect geometry, const QColor &colour) {
+        auto *line = new QFrame(this);
+        line->setObjectName(QString::fromLatin1(name));
+        line->setGeometry(geometry);
+        line->setAutoFillBackground(true);
+        QPalette p = line->palette();
+        p.setColor(QPalette::Window, colour);
+        line->setPalette(p);
+    };
+    addLine("Line1(1)", QRect(TwipsToPixels(90, d), TwipsToPixels(2445, d), TwipsToPixels(5654 - 90, d), 1),
+            QColor(128, 128, 128));
+    addLine("Line1(0)", QRect(TwipsToPixels(105, d), TwipsToPixels(2460, d), TwipsToPixels(5654 - 105, d), 2),
+            Qt::white);
+
+    auto *ok = new QPushButton(QStringLiteral("Piss off"), this);
+    ok->setObjectName(QStringLiteral("cmdOK"));
+    ok->setGeometry(rect(4245, 2625, 1260, 345));
+    ok->setDefault(true);  // Enter presses it; Esc rejects the dialog, which closes it the same way
+    ok->setAutoDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+}

@@ -1,0 +1,10 @@
+#pragma once
+// The About box: fixed, modal, owned by the main window.
+
+#include <QDialog>
+
+class frmAbout : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmAbout(QWidget *owner);
+};

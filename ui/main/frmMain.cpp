@@ -1,0 +1,535 @@
+#include "frmMain.h"
+
+#include "DisplaySurface.h"
+#include "HoldButton.h"
+#include "SceneLoader.h"
+#include "Twips.h"
+#include "frmAbout.h"
+#include "frmMatrix.h"
+#include "frmShowPoints.h"
+#include "frmSphereCreator.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTimer>
+
+class frmMain::WindowFrontend : public Frontend {
+public:
+    explicit WindowFrontend(frmMain &window) : window_(window) {}
+    void ShowMessage(const std::string &text) override { window_.ShowMessage(text); }
+    void SetCaption(const std::string &caption) override
+    {
+        window_.setWindowTitle(QString::fromStdString(caption));
+    }
+    void RenderScene() override { window_.RenderScene(); }
+
+private:
+    frmMain &window_;
+};
+
+namespace {
+
+// The look of every message of the program: OK only, no icon, the program's title.
+void showMessageBox(QWidget *owner, const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quadralis"), text, QMessageBox::Ok, owner);
+    box.exec();
+}
+
+QString chooseSceneFile(QWidget *owner)
+{
+    return QFileDialog::getOpenFileName(owner, QString(), QString(), QStringLiteral("4D Files (*.4d)"));
+}
+
+}  // namespace
+
+frmMain::frmMain(GlobalVariables &gv, QWidget *parent)
+    : QMainWindow(parent),
+      gv_(gv),
+      frontend_(std::make_unique<WindowFrontend>(*this)),
+      presentMessage_([this](const QString &text) { showMessageBox(this, text); }),
+      endProgram_([] { QCoreApplication::quit(); }),
+      chooseOpenFile_([this] { return chooseSceneFile(this); })
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Quadralis"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/quadralis.png")));
+    setCentralWidget(new QWidget(this));
+    centralWidget()->setObjectName(QStringLiteral("clientArea"));
+    // The panels are laid out in twips for an 8-point sans serif.
+    QFont panelFont = font();
+    panelFont.setPointSizeF(8);
+    centralWidget()->setFont(panelFont);
+
+    createDisplay();
+    createRotationFrame();
+    createTranslationFrame();
+    createCameraFrame();
+    createRenderFrame();
+    createMenus();
+    createTimers();
+    connectHandlers();
+
+    // The designed client area: 9750 x 7905 twips at 555, 1125 on the screen.
+    const double d = dpi();
+    const int clientWidth = TwipsToPixels(9750, d);
+    const int clientHeight = TwipsToPixels(7905, d);
+    resize(clientWidth, clientHeight + menuBar()->sizeHint().height());
+    move(TwipsToPixels(555, d), TwipsToPixels(1125, d) - menuBar()->sizeHint().height());
+    applyLayout();
+}
+
+frmMain::~frmMain() = default;
+
+Frontend &frmMain::frontend()
+{
+    return *frontend_;
+}
+
+double frmMain::dpi() const
+{
+    const int d = logicalDpiY();
+    return d > 0 ? d : 96;
+}
+
+QRect frmMain::twipsRect(int left, int top, int width, int height) const
+{
+    const double d = dpi();
+    return QRect(TwipsToPixels(left, d), TwipsToPixels(top, d), TwipsToPixels(width, d), TwipsToPixels(height, d));
+}
+
+QLabel *frmMain::addLabel(QWidget *parent, const char *name, const QString &text, int left, int top, int width,
+                          int height)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(twipsRect(left, top, width, height));
+    return label;
+}
+
+QLineEdit *frmMain::addTextBox(QWidget *parent, const QString &name, const QString &text, int left, int top,
+                               int width, int height)
+{
+    auto *box = new QLineEdit(text, parent);
+    box->setObjectName(name);
+    box->setGeometry(twipsRect(left, top, width, height));
+    return box;
+}
+
+QScrollBar *frmMain::addScrollBar(QWidget *parent, const char *name, int minimum, int maximum, int pageStep,
+                                  int value, int left, int top, int width, int height)
+{
+    auto *bar = new QScrollBar(Qt::Horizontal, parent);
+    bar->setObjectName(QString::fromLatin1(name));
+    bar->setRange(minimum, maximum);
+    bar->setSingleStep(1);
+    bar->setPageStep(pageStep);
+    bar->setValue(value);
+    bar->setTracking(false);  // act on a thumb drag only when it ends
+    bar->setGeometry(twipsRect(left, top, width, height));
+    return bar;
+}
+
+HoldButton *frmMain::addHoldButton(QWidget *parent, const QString &name, const QString &caption, int left,
+                                   int top, int width, int height)
+{
+    auto *button = new HoldButton(caption, parent);
+    button->setObjectName(name);
+    button->setGeometry(twipsRect(left, top, width, height));
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+void frmMain::createDisplay()
+{
+    for (int i = 0; i < 2; ++i) {
+        auto *surface = new DisplaySurface(centralWidget());
+        surface->setObjectName(QStringLiteral("picDisp(%1)").arg(i));
+        picDisp_[static_cast<size_t>(i)] = surface;
+    }
+    renderer_ = std::make_unique<FrameRenderer>(picDisp_[0]->canvas(), picDisp_[1]->canvas());
+
+    lblStatus_ = addLabel(centralWidget(), "lblStatus", QString(), 0, 7560, 9735, 375);
+    lblStatus_->setAutoFillBackground(true);
+    QPalette palette = lblStatus_->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    palette.setColor(QPalette::WindowText, QColor(255, 0, 255));
+    lblStatus_->setPalette(palette);
+    QFont font(QStringLiteral("MS Sans Serif"), 12, QFont::Bold);
+    font.setStyleHint(QFont::SansSerif);  // where that family is missing
+    lblStatus_->setFont(font);
+}
+
+void frmMain::createRotationFrame()
+{
+    fraRotation_ = new QGroupBox(QStringLiteral("Rotation (screen)"), centralWidget());
+    fraRotation_->setObjectName(QStringLiteral("fraRotation"));
+    fraRotation_->setGeometry(twipsRect(8040, 0, 1695, 1695));
+    struct Place {
+        const char *caption;
+        int left, top;
+    };
+    static constexpr Place kPlaces[6] = {{"XY", 1080, 360}, {"YZ", 600, 360}, {"XZ", 120, 360},
+                                         {"XW", 120, 720},  {"YW", 600, 720}, {"ZW", 1080, 720}};
+    for (int i = 0; i < 6; ++i) {
+        cmdRotate_[static_cast<size_t>(i)] =
+            addHoldButton(fraRotation_, QStringLiteral("cmdRotate(%1)").arg(i), QString::fromLatin1(kPlaces[i].caption),
+                          kPlaces[i].left, kPlaces[i].top, 495, 375);
+    }
+    cmdRotReset_ = new QPushButton(QStringLiteral("Reset"), fraRotation_);
+    cmdRotReset_->setObjectName(QStringLiteral("cmdRotReset"));
+    cmdRotReset_->setGeometry(twipsRect(120, 1320, 1455, 255));
+}
+
+void frmMain::createTranslationFrame()
+{
+    fraTranslation_ = new QGroupBox(QStringLiteral("Translation (world)"), centralWidget());
+    fraTranslation_->setObjectName(QStringLiteral("fraTranslation"));
+    fraTranslation_->setGeometry(twipsRect(8040, 1800, 1695, 1815));
+    static constexpr const char *kAxes[4] = {"X", "Y", "Z", "W"};
+    static constexpr const char *kLabels[4] = {"Label1", "Label2", "Label3", "Label4"};
+    static constexpr int kTops[4] = {360, 600, 840, 1080};
+    for (int i = 0; i < 4; ++i) {
+        const size_t s = static_cast<size_t>(i);
+        addLabel(fraTranslation_, kLabels[i], QString::fromLatin1(kAxes[i]), 240, kTops[i], 195, 195);
+        cmdTransDown_[s] = addHoldButton(fraTranslation_, QStringLiteral("cmdTransDown(%1)").arg(i),
+                                         QStringLiteral("<>"), 600, kTops[i], 375, 255);
+        txtTrans_[s] = addTextBox(fraTranslation_, QStringLiteral("txtTrans(%1)").arg(i), QStringLiteral("0"), 1080,
+                                  kTops[i], 495, 285);
+    }
+    cmdTransReset_ = new QPushButton(QStringLiteral("Reset"), fraTranslation_);
+    cmdTransReset_->setObjectName(QStringLiteral("cmdTransReset"));
+    cmdTransReset_->setGeometry(twipsRect(90, 1440, 1485, 255));
+}
+
+void frmMain::createCameraFrame()
+{
+    fraCamera_ = new QGroupBox(QStringLiteral("Camera"), centralWidget());
+    fraCamera_->setObjectName(QStringLiteral("fraCamera"));
+    fraCamera_->setGeometry(twipsRect(8040, 3720, 1695, 1725));
+    addLabel(fraCamera_, "Label5", QStringLiteral("Field of view"), 120, 300, 1035, 225);
+    txtFOV_ = addTextBox(fraCamera_, QStringLiteral("txtFOV"), QStringLiteral("90"), 1080, 270, 525, 255);
+    hscFOV_ = addScrollBar(fraCamera_, "hscFOV", 1, 180, 5, 90, 120, 555, 1485, 225);
+    addLabel(fraCamera_, "Label9", QStringLiteral("Z         W"), 600, 840, 975, 255);
+    addLabel(fraCamera_, "Label6", QStringLiteral("Zoom"), 120, 1080, 495, 225);
+    for (int i = 0; i < 2; ++i) {
+        const size_t s = static_cast<size_t>(i);
+        const int left = i == 0 ? 600 : 1080;
+        txtZoom_[s] = addTextBox(fraCamera_, QStringLiteral("txtZoom(%1)").arg(i), QStringLiteral("5"), left, 1080,
+                                 525, 255);
+        cmdZoom_[s] = addHoldButton(fraCamera_, QStringLiteral("cmdZoom(%1)").arg(i), QStringLiteral("Z\u00FCm"), left,
+                                    1320, 495, 255);
+    }
+}
+
+void frmMain::createRenderFrame()
+{
+    fraRender_ = new QGroupBox(QStringLiteral("Render"), centralWidget());
+    fraRender_->setObjectName(QStringLiteral("fraRender"));
+    fraRender_->setGeometry(twipsRect(8040, 5520, 1695, 1815));
+    auto addCheckBox = [this](const char *name, const QString &caption, int top, int width) {
+        auto *box = new QCheckBox(caption, fraRender_);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setGeometry(twipsRect(120, top, width, 255));
+        return box;
+    };
+    chkStereo_ = addCheckBox("chkStereo", QStringLiteral("Stereo"), 240, 855);
+    chkGradient_ = addCheckBox("chkGradient", QStringLiteral("Gradient"), 480, 1095);
+    chkColorW_ = addCheckBox("chkColorW", QStringLiteral("Color W"), 720, 1455);
+    hscLineWidth_ = addScrollBar(fraRender_, "hscLineWidth", 1, 10, 1, 1, 120, 960, 855, 255);
+    addLabel(fraRender_, "lbllll", QStringLiteral("Width"), 1080, 960, 495, 255);
+    hscSpeed_ = addScrollBar(fraRender_, "hscSpeed", 1, 20, 1, 2, 120, 1200, 855, 255);
+    addLabel(fraRender_, "Label7", QStringLiteral("Speed"), 1080, 1200, 495, 255);
+    hscStereo_ = addScrollBar(fraRender_, "hscStereo", -50, 50, 1, 10, 120, 1440, 855, 255);
+    addLabel(fraRender_, "Label8", QStringLiteral("Depth"), 1080, 1440, 495, 255);
+}
+
+void frmMain::createMenus()
+{
+    auto addItem = [this](QMenu *menu, const char *name, const QString &caption, auto handler) {
+        QAction *action = menu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    addItem(file, "mnuFileOpen", QStringLiteral("&Open..."), &frmMain::mnuFileOpen_Click);
+    addItem(file, "mnuFileReload", QStringLiteral("&Reload"), &frmMain::mnuFileReload_Click);
+    file->addSeparator()->setObjectName(QStringLiteral("mnuFileBar1"));
+    addItem(file, "mnuFileExit", QStringLiteral("E&xit"), &frmMain::close);
+
+    QMenu *view = menuBar()->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("mnuView"));
+    addItem(view, "mnuViewRefresh", QStringLiteral("&Refresh"), &frmMain::RenderScene);
+
+    QMenu *tools = menuBar()->addMenu(QStringLiteral("&Tools"));
+    tools->setObjectName(QStringLiteral("mnuTools"));
+    addItem(tools, "mnuToolsSphere", QStringLiteral("Sphere Creator"), &frmMain::openSphereCreator);
+    QMenu *math = tools->addMenu(QStringLiteral("Math Routines"));
+    math->setObjectName(QStringLiteral("mnuMR"));
+    addItem(math, "mnuMatrixOps", QStringLiteral("Matrix Operations"), &frmMain::openMatrixTool);
+    addItem(math, "mnuShowPoints", QStringLiteral("Show Points"), &frmMain::openPointsList);
+
+    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    addItem(help, "mnuHelpAbout", QStringLiteral("&About "), &frmMain::mnuHelpAbout_Click);
+}
+
+void frmMain::createTimers()
+{
+    auto addTimer = [this](const char *name, bool singleShot) {
+        auto *timer = new QTimer(this);
+        timer->setObjectName(QString::fromLatin1(name));
+        timer->setInterval(1);
+        timer->setSingleShot(singleShot);
+        return timer;
+    };
+    dragTimer_ = addTimer("dragTimer", false);
+    tmrMatrix_ = addTimer("tmrMatrix", false);
+    transTimer_ = addTimer("transTimer", false);
+    zoomTimer_ = addTimer("zoomTimer", false);
+}
+
+void frmMain::connectHandlers()
+{
+    // Start values are in place before this, so setting them raised nothing.
+    connect(txtFOV_, &QLineEdit::textChanged, this, &frmMain::txtFOV_Change);
+    connect(hscFOV_, &QScrollBar::valueChanged, this, &frmMain::hscFOV_Change);
+    for (int i = 0; i < 2; ++i) {
+        connect(txtZoom_[static_cast<size_t>(i)], &QLineEdit::textChanged, this, [this, i] { txtZoom_Change(i); });
+        connect(cmdZoom_[static_cast<size_t>(i)], &HoldButton::mouseDown, this,
+                [this, i](int button) { cmdZoom_MouseDown(i, button); });
+        connect(cmdZoom_[static_cast<size_t>(i)], &HoldButton::mouseUp, this,
+                [this, i](int button) { cmdZoom_MouseUp(i, button); });
+    }
+    for (int i = 0; i < 4; ++i) {
+        connect(txtTrans_[static_cast<size_t>(i)], &QLineEdit::textChanged, this, [this, i] { txtTrans_Change(i); });
+        connect(cmdTransDown_[static_cast<size_t>(i)], &HoldButton::mouseDown, this,
+                [this, i](int button) { cmdTransDown_MouseDown(i, button); });
+        connect(cmdTransDown_[static_cast<size_t>(i)], &HoldButton::mouseUp, this,
+                [this, i](int button) { cmdTransDown_MouseUp(i, button); });
+    }
+    for (int i = 0; i < 6; ++i) {
+        connect(cmdRotate_[static_cast<size_t>(i)], &HoldButton::mouseDown, this,
+                [this, i](int button) { cmdRotate_MouseDown(i, button); });
+        connect(cmdRotate_[static_cast<size_t>(i)], &HoldButton::mouseUp, this,
+                [this, i](int button) { cmdRotate_MouseUp(i, button); });
+    }
+    connect(cmdRotReset_, &QPushButton::clicked, this, &frmMain::cmdRotReset_Click);
+    connect(cmdTransReset_, &QPushButton::clicked, this, &frmMain::cmdTransReset_Click);
+    // toggled, not clicked: unchecking from code runs the handler too.
+    connect(chkColorW_, &QCheckBox::toggled, this, &frmMain::chkColorW_Click);
+    connect(chkStereo_, &QCheckBox::toggled, this, &frmMain::chkStereo_Click);
+    connect(chkGradient_, &QCheckBox::toggled, this, &frmMain::chkGradient_Click);
+    connect(hscLineWidth_, &QScrollBar::valueChanged, this, &frmMain::hscLineWidth_Change);
+    connect(hscSpeed_, &QScrollBar::valueChanged, this, &frmMain::hscSpeed_Change);
+    connect(hscStereo_, &QScrollBar::valueChanged, this, &frmMain::hscStereo_Change);
+    connect(tmrMatrix_, &QTimer::timeout, this, &frmMain::tmrMatrix_Timer);
+    connect(transTimer_, &QTimer::timeout, this, &frmMain::transTimer_Timer);
+    connect(zoomTimer_, &QTimer::timeout, this, &frmMain::zoomTimer_Timer);
+    connect(dragTimer_, &QTimer::timeout, this, &frmMain::dragTimer_Timer);
+    for (DisplaySurface *surface : picDisp_) {
+        connect(surface, &DisplaySurface::mouseDown, this, &frmMain::picDisp_MouseDown);
+        connect(surface, &DisplaySurface::mouseMove, this, &frmMain::picDisp_MouseMove);
+        connect(surface, &DisplaySurface::mouseUp, this, &frmMain::picDisp_MouseUp);
+    }
+}
+
+void frmMain::applyLayout()
+{
+    for (DisplaySurface *surface : picDisp_)
+        surface->setGeometry(twipsRect(0, 0, layout_.displayWidth, layout_.displayHeight));
+    for (QGroupBox *frame : {fraRotation_, fraTranslation_, fraCamera_, fraRender_}) {
+        QRect g = frame->geometry();
+        g.moveLeft(TwipsToPixels(layout_.framesLeft, dpi()));
+        frame->setGeometry(g);
+    }
+    lblStatus_->setGeometry(twipsRect(0, layout_.statusTop, layout_.statusWidth, kStatusHeight));
+}
+
+::RenderFlags frmMain::renderFlags() const
+{
+    return ::RenderFlags{chkStereo_->isChecked(), chkColorW_->isChecked(), chkGradient_->isChecked()};
+}
+
+void frmMain::RenderScene()
+{
+    renderer_->RenderScene(gv_, renderFlags());
+}
+
+void frmMain::setMessagePresenter(MessagePresenter presenter)
+{
+    presentMessage_ = std::move(presenter);
+}
+
+void frmMain::setEndProgram(std::function<void()> endProgram)
+{
+    endProgram_ = std::move(endProgram);
+}
+
+void frmMain::setOpenFileChooser(OpenFileChooser chooser)
+{
+    chooseOpenFile_ = std::move(chooser);
+}
+
+void frmMain::ShowMessage(const std::string &text)
+{
+    // A modal box runs a nested event loop in which 1 ms timers would go on
+    // ticking, and a tick that raises a message would stack boxes without end.
+    QTimer *const timers[] = {dragTimer_, tmrMatrix_, transTimer_, zoomTimer_};
+    bool wasActive[4];
+    for (int i = 0; i < 4; ++i) {
+        wasActive[i] = timers[i]->isActive();
+        timers[i]->stop();
+    }
+    ++messageDepth_;
+    presentMessage_(QString::fromStdString(text));
+    --messageDepth_;
+    for (int i = 0; i < 4; ++i) {
+        if (wasActive[i])
+            timers[i]->start();
+    }
+    endHoldsWithoutButtons();
+}
+
+void frmMain::endHoldsWithoutButtons()
+{
+    if (QGuiApplication::mouseButtons() != Qt::NoButton)
+        return;
+    for (auto *button : cmdRotate_)
+        button->cancelHold();
+    for (auto *button : cmdTransDown_)
+        button->cancelHold();
+    for (auto *button : cmdZoom_)
+        button->cancelHold();
+}
+
+void frmMain::LoadSceneFile(const std::string &path)
+{
+    ::LoadSceneFile(gv_, path, *frontend_);
+}
+
+void frmMain::showEvent(QShowEvent *event)
+{
+    // Load: picDisp(0) takes the size of picDisp(1).
+    picDisp_[0]->resize(picDisp_[1]->size());
+    QMainWindow::showEvent(event);
+}
+
+void frmMain::ApplyOuterSize(int outerWidthTwips, int outerHeightTwips)
+{
+    layout_ = ResizeMainLayout(layout_, outerWidthTwips, outerHeightTwips);
+    applyLayout();
+    RenderScene();
+}
+
+void frmMain::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    const double d = dpi();
+    const QRect outer = frameGeometry();
+    ApplyOuterSize(PixelsToTwips(outer.width(), d), PixelsToTwips(outer.height(), d));
+}
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    // Unload: the tool windows go first, the most recently opened first.
+    for (auto it = openToolWindows_.rbegin(); it != openToolWindows_.rend(); ++it) {
+        if (*it)
+            (*it)->close();
+    }
+    openToolWindows_.clear();
+    if (!isMinimized()) {
+        const double d = dpi();
+        const QRect outer = frameGeometry();
+        QSettings settings(QStringLiteral("Quadralis"), QStringLiteral("Quadralis"));
+        settings.beginGroup(QStringLiteral("Settings"));
+        settings.setValue(QStringLiteral("MainLeft"), QString::number(PixelsToTwips(outer.left(), d)));
+        settings.setValue(QStringLiteral("MainTop"), QString::number(PixelsToTwips(outer.top(), d)));
+        settings.setValue(QStringLiteral("MainWidth"), QString::number(PixelsToTwips(outer.width(), d)));
+        settings.setValue(QStringLiteral("MainHeight"), QString::number(PixelsToTwips(outer.height(), d)));
+        settings.endGroup();
+        settings.sync();
+    }
+    for (QTimer *timer : {dragTimer_, tmrMatrix_, transTimer_, zoomTimer_})
+        timer->stop();
+    event->accept();
+    endProgram_();
+}
+
+void frmMain::mnuFileOpen_Click()
+{
+    const QString chosen = chooseOpenFile_();
+    if (chosen.isEmpty())
+        return;
+    LoadSceneFile(QFile::encodeName(chosen).toStdString());
+}
+
+void frmMain::mnuFileReload_Click()
+{
+    if (gv_.FileLoaded)
+        LoadSceneFile(gv_.CurrentFile);
+}
+
+void frmMain::mnuHelpAbout_Click()
+{
+    frmAbout about(this);
+    about.exec();
+}
+
+void frmMain::toolWindowOpened(QWidget *window)
+{
+    openToolWindows_.erase(std::remove_if(openToolWindows_.begin(), openToolWindows_.end(),
+                                          [](const QPointer<QWidget> &w) { return w.isNull(); }),
+                           openToolWindows_.end());
+    openToolWindows_.push_back(window);
+    window->show();
+}
+
+namespace {
+// Shows an open tool window again; returns false when there is none.
+bool bringToFront(QWidget *window)
+{
+    if (!window)
+        return false;
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return true;
+}
+}  // namespace
+
+void frmMain::openSphereCreator()
+{
+    if (bringToFront(sphereCreator_))
+        return;
+    sphereCreator_ = new frmSphereCreator(gv_, *frontend_, this);
+    toolWindowOpened(sphereCreator_);
+}
+
+void frmMain::openMatrixTool()
+{
+    if (bringToFront(matrixTool_))
+        return;
+    matrixTool_ = new frmMatrix(gv_, *frontend_, this);
+    toolWindowOpened(matrixTool_);
+}
+
+void frmMain::openPointsList()
+{
+    if (bringToFront(pointsList_))
+        return;
+    pointsList_ = new frmShowPoints(gv_, *frontend_, this);
+    toolWindowOpened(pointsList_);
+}

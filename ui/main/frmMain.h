@@ -1,0 +1,198 @@
+#pragma once
+// The main window: the display, the Rotation, Translation, Camera and Render
+// panels, the status line, the menus, and the handlers of every control.
+// Handlers are named after their control and event (txtFOV_Change,
+// tmrMatrix_Timer) and do their work directly on the shared state.
+
+#include "Frontend.h"
+#include "GlobalVariables.h"
+#include "MainLayout.h"
+#include "MathProcs.h"
+#include "Renderer.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class DisplaySurface;
+class HoldButton;
+class QCheckBox;
+class QPushButton;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QScrollBar;
+class QTimer;
+
+class frmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit frmMain(GlobalVariables &gv, QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    // The window's side of the logic: modal messages, caption, frames.
+    Frontend &frontend();
+
+    // Draws one frame with the Render panel's flags.
+    void RenderScene();
+    ::RenderFlags renderFlags() const;  // not QWidget::RenderFlags
+
+    // Every message of the program goes through here: an OK-only box without
+    // icon titled "Quadralis". While it is open no timer of this window ticks.
+    void ShowMessage(const std::string &text);
+    // Tests replace the box with a recorder (which may spin an event loop to
+    // stand for the modal one).
+    using MessagePresenter = std::function<void(const QString &text)>;
+    void setMessagePresenter(MessagePresenter presenter);
+    // What ending the program does (quit the application by default).
+    void setEndProgram(std::function<void()> endProgram);
+    // The file dialog of File > Open; returns an empty name when cancelled.
+    using OpenFileChooser = std::function<QString()>;
+    void setOpenFileChooser(OpenFileChooser chooser);
+
+    void LoadSceneFile(const std::string &path);
+
+    // Runs the Resize rule for an outer size in twips and draws a frame.
+    void ApplyOuterSize(int outerWidthTwips, int outerHeightTwips);
+    const MainLayout &layoutTwips() const { return layout_; }
+    double dpi() const;
+
+    DisplaySurface *display(int index) const { return picDisp_[static_cast<size_t>(index)]; }
+
+    // Drag step from (x0, y0) to (x1, y1): half the movement, rounded half to
+    // even, applied at the next tick of dragTimer.
+    void drag(int x0, int y0, int x1, int y1);
+
+    // Tools menu
+    void openSphereCreator();
+    void openMatrixTool();
+    void openPointsList();
+
+    // Fields of the window used by press-and-hold and dragging.
+    int16_t HeldButton = 0;
+    int16_t HeldMode = 0;
+    Matrix4 StepMatrix;
+    bool DragHeld = false;
+    int16_t DragLastX = 0;
+    int16_t DragLastY = 0;
+    int16_t DragStepX = 0;
+    int16_t DragStepY = 0;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    class WindowFrontend;
+
+    // Set-up
+    void createDisplay();
+    void createRotationFrame();
+    void createTranslationFrame();
+    void createCameraFrame();
+    void createRenderFrame();
+    void createMenus();
+    void createTimers();
+    void connectHandlers();
+    void applyLayout();
+    QRect twipsRect(int left, int top, int width, int height) const;
+    QLabel *addLabel(QWidget *parent, const char *name, const QString &text, int left, int top, int width,
+                     int height);
+    QLineEdit *addTextBox(QWidget *parent, const QString &name, const QString &text, int left, int top,
+                          int width, int height);
+    QScrollBar *addScrollBar(QWidget *parent, const char *name, int minimum, int maximum, int pageStep,
+                             int value, int left, int top, int width, int height);
+    HoldButton *addHoldButton(QWidget *parent, const QString &name, const QString &caption, int left, int top,
+                              int width, int height);
+
+    // Menu commands
+    void mnuFileOpen_Click();
+    void mnuFileReload_Click();
+    void mnuHelpAbout_Click();
+    void toolWindowOpened(QWidget *window);
+
+    // View settings panel
+    void txtFOV_Change();
+    void hscFOV_Change();
+    void txtZoom_Change(int index);
+    void txtTrans_Change(int index);
+    void chkColorW_Click();
+    void chkStereo_Click();
+    void chkGradient_Click();
+    void hscLineWidth_Change();
+    void hscSpeed_Change();
+    void hscStereo_Change();
+    void setDisplayCursor(const QString &fileName);
+
+    // Press-and-hold motion
+    void cmdRotate_MouseDown(int index, int button);
+    void cmdRotate_MouseUp(int index, int button);
+    void tmrMatrix_Timer();
+    void cmdRotReset_Click();
+    void cmdTransDown_MouseDown(int index, int button);
+    void cmdTransDown_MouseUp(int index, int button);
+    void transTimer_Timer();
+    void cmdTransReset_Click();
+    void cmdZoom_MouseDown(int index, int button);
+    void cmdZoom_MouseUp(int index, int button);
+    void zoomTimer_Timer();
+
+    // Dragging and the point readout
+    void picDisp_MouseDown(int button, int keys, float x, float y);
+    void picDisp_MouseMove(int buttons, int keys, float x, float y);
+    void picDisp_MouseUp(int button, int keys, float x, float y);
+    void dragTimer_Timer();
+    void rotateAll(int axis1, int axis2, double angle);
+    // Writes `value - step` into a text box through its change handler;
+    // an empty or unconvertible box is left alone.
+    void stepTextBox(QLineEdit *box, double step);
+
+    // After a modal message: a hold whose release went to the box ends here.
+    void endHoldsWithoutButtons();
+
+    GlobalVariables &gv_;
+    std::unique_ptr<WindowFrontend> frontend_;
+    MessagePresenter presentMessage_;
+    std::function<void()> endProgram_;
+    OpenFileChooser chooseOpenFile_;
+    MainLayout layout_;
+    int messageDepth_ = 0;
+    bool fovChangeFromBar_ = false;  // the next txtFOV change comes from hscFOV
+
+    std::array<DisplaySurface *, 2> picDisp_{};
+    std::unique_ptr<FrameRenderer> renderer_;
+    QLabel *lblStatus_ = nullptr;
+    QGroupBox *fraRotation_ = nullptr;
+    QGroupBox *fraTranslation_ = nullptr;
+    QGroupBox *fraCamera_ = nullptr;
+    QGroupBox *fraRender_ = nullptr;
+    std::array<HoldButton *, 6> cmdRotate_{};
+    QPushButton *cmdRotReset_ = nullptr;
+    std::array<HoldButton *, 4> cmdTransDown_{};
+    std::array<QLineEdit *, 4> txtTrans_{};
+    QPushButton *cmdTransReset_ = nullptr;
+    QLineEdit *txtFOV_ = nullptr;
+    QScrollBar *hscFOV_ = nullptr;
+    std::array<QLineEdit *, 2> txtZoom_{};
+    std::array<HoldButton *, 2> cmdZoom_{};
+    QCheckBox *chkStereo_ = nullptr;
+    QCheckBox *chkGradient_ = nullptr;
+    QCheckBox *chkColorW_ = nullptr;
+    QScrollBar *hscLineWidth_ = nullptr;
+    QScrollBar *hscSpeed_ = nullptr;
+    QScrollBar *hscStereo_ = nullptr;
+    QTimer *dragTimer_ = nullptr;
+    QTimer *tmrMatrix_ = nullptr;
+    QTimer *transTimer_ = nullptr;
+    QTimer *zoomTimer_ = nullptr;
+
+    QPointer<QWidget> sphereCreator_;
+    QPointer<QWidget> matrixTool_;
+    QPointer<QWidget> pointsList_;
+    std::vector<QPointer<QWidget>> openToolWindows_;  // in the order they were opened
+};

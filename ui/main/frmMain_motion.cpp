@@ -1,0 +1,254 @@
+// Press-and-hold buttons, dragging over the display and the point readout.
+// Each tick of a 1 ms timer applies one whole step and draws one whole frame.
+
+#include "frmMain.h"
+
+#include "DisplaySurface.h"
+#include "GraphicsProcs.h"
+#include "HoldButton.h"
+#include "NumberText.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+struct Plane {
+    int first;
+    int second;
+};
+// cmdRotate(0..5): XY, YZ, XZ, XW, YW, ZW. The order of the axes sets the sense.
+constexpr Plane kRotatePlanes[6] = {{0, 1}, {1, 2}, {2, 0}, {3, 0}, {3, 1}, {3, 2}};
+
+int16_t roundHalfEven(double value)
+{
+    const double r = std::nearbyint(value);
+    if (!(r >= -32768 && r <= 32767))
+        return r > 0 ? int16_t(32767) : int16_t(-32768);
+    return static_cast<int16_t>(r);
+}
+
+// One row of the drag table: what a step does for a key and button set.
+enum class DragAction { None, RotateXZ_YZ, RotateXW_YW, RotateXY, RotateZW, ZoomZ, ZoomW, FieldOfView };
+
+DragAction dragActionFor(int keys, int buttons)
+{
+    switch (keys) {
+    case 0:
+        if (buttons == 1)
+            return DragAction::RotateXZ_YZ;
+        return buttons != 0 ? DragAction::RotateXW_YW : DragAction::None;
+    case 1:  // Shift
+        return buttons == 1 ? DragAction::RotateXY : buttons == 2 ? DragAction::RotateZW : DragAction::None;
+    case 2:  // Ctrl
+        return buttons == 1 ? DragAction::ZoomZ : buttons == 2 ? DragAction::ZoomW : DragAction::None;
+    case 4:  // Alt
+        return buttons == 1 ? DragAction::FieldOfView : DragAction::None;
+    default:
+        return DragAction::None;
+    }
+}
+
+class WindowReadoutTarget : public ReadoutTarget {
+public:
+    WindowReadoutTarget(frmMain &window, DisplaySurface *surface0, DisplaySurface *surface1, QLabel *status)
+        : window_(window), surfaces_{surface0, surface1}, status_(status)
+    {
+    }
+    void RenderScene() override { window_.RenderScene(); }
+    Canvas &Surface(int index) override { return surfaces_[index == 0 ? 0 : 1]->canvas(); }
+    void SetStatus(const std::string &text) override { status_->setText(QString::fromStdString(text)); }
+
+private:
+    frmMain &window_;
+    DisplaySurface *surfaces_[2];
+    QLabel *status_;
+};
+
+}  // namespace
+
+void frmMain::rotateAll(int axis1, int axis2, double angle)
+{
+    const std::optional<Matrix4> m = MakeRotationMatrix(axis1, axis2, angle);
+    if (!m)
+        return;
+    for (int k = 1; k <= gv_.NumPoints && static_cast<size_t>(k) < gv_.RotatedPoints.size(); ++k) {
+        Vector4 &p = gv_.RotatedPoints[static_cast<size_t>(k)];
+        if (const std::optional<Vector4> turned = TransformVector(p, *m))
+            p = *turned;  // a point that would overflow stays where it is
+    }
+}
+
+void frmMain::stepTextBox(QLineEdit *box, double step)
+{
+    const std::optional<double> value = ConvertDecimal(box->text().toStdString());
+    if (!value)
+        return;
+    box->setText(QString::fromStdString(GeneralForm(*value - step)));
+}
+
+void frmMain::cmdRotate_MouseDown(int index, int button)
+{
+    if (gv_.Rotating)
+        return;
+    const double angle = (button - 1.5) * gv_.MotionSpeed * 2;
+    const Plane plane = kRotatePlanes[index];
+    if (const std::optional<Matrix4> m = MakeRotationMatrix(plane.first, plane.second, angle))
+        StepMatrix = *m;
+    tmrMatrix_->start();
+    gv_.Rotating = true;
+}
+
+void frmMain::cmdRotate_MouseUp(int, int)
+{
+    tmrMatrix_->stop();
+    gv_.Rotating = false;
+}
+
+void frmMain::tmrMatrix_Timer()
+{
+    if (messageDepth_ > 0)
+        return;
+    for (int k = 1; k <= gv_.NumPoints && static_cast<size_t>(k) < gv_.RotatedPoints.size(); ++k) {
+        Vector4 &p = gv_.RotatedPoints[static_cast<size_t>(k)];
+        if (const std::optional<Vector4> turned = TransformVector(p, StepMatrix))
+            p = *turned;
+    }
+    RenderScene();
+    gv_.Rotating = false;
+}
+
+void frmMain::cmdRotReset_Click()
+{
+    ResetRotation(gv_);
+    RenderScene();
+}
+
+void frmMain::cmdTransDown_MouseDown(int index, int button)
+{
+    HeldButton = static_cast<int16_t>(button);
+    HeldMode = static_cast<int16_t>(index);
+    transTimer_->start();
+}
+
+void frmMain::cmdTransDown_MouseUp(int, int)
+{
+    transTimer_->stop();
+}
+
+void frmMain::transTimer_Timer()
+{
+    if (messageDepth_ > 0 || HeldMode < 0 || HeldMode > 3)
+        return;
+    const double step = hscSpeed_->value() * 0.03 * (3 - 2 * HeldButton);
+    stepTextBox(txtTrans_[static_cast<size_t>(HeldMode)], -step);
+}
+
+void frmMain::cmdTransReset_Click()
+{
+    for (QLineEdit *box : txtTrans_)
+        box->setText(QStringLiteral("0"));
+}
+
+void frmMain::cmdZoom_MouseDown(int index, int button)
+{
+    HeldButton = static_cast<int16_t>(button);
+    HeldMode = static_cast<int16_t>(index);
+    zoomTimer_->start();
+}
+
+void frmMain::cmdZoom_MouseUp(int, int)
+{
+    zoomTimer_->stop();
+}
+
+void frmMain::zoomTimer_Timer()
+{
+    if (messageDepth_ > 0 || HeldMode < 0 || HeldMode > 1)
+        return;
+    const int whole = hscSpeed_->value() * (2 * HeldButton - 3);
+    stepTextBox(txtZoom_[static_cast<size_t>(HeldMode)], -(whole * 0.1));
+}
+
+void frmMain::picDisp_MouseDown(int button, int keys, float x, float y)
+{
+    DragHeld = true;
+    DragLastX = roundHalfEven(x);
+    DragLastY = roundHalfEven(y);
+    HeldButton = static_cast<int16_t>(button);
+    HeldMode = static_cast<int16_t>(keys);
+}
+
+void frmMain::picDisp_MouseMove(int buttons, int keys, float x, float y)
+{
+    // A release that went to a modal box leaves DragHeld set with no button down.
+    if (DragHeld && buttons == 0)
+        DragHeld = false;
+    const bool moved = x != DragLastX || y != DragLastY;
+    if (moved && DragHeld && !gv_.Rotating) {
+        drag(DragLastX, DragLastY, roundHalfEven(x), roundHalfEven(y));
+        DragLastX = roundHalfEven(x);
+        DragLastY = roundHalfEven(y);
+        HeldButton = static_cast<int16_t>(buttons);
+        HeldMode = static_cast<int16_t>(keys);
+    }
+    if (!DragHeld) {
+        WindowReadoutTarget target(*this, picDisp_[0], picDisp_[1], lblStatus_);
+        UpdatePointReadout(gv_, x, y, target);
+    }
+}
+
+void frmMain::picDisp_MouseUp(int, int, float, float)
+{
+    DragHeld = false;
+}
+
+void frmMain::drag(int x0, int y0, int x1, int y1)
+{
+    gv_.Rotating = true;
+    DragStepX = roundHalfEven(0.5 * (x0 - x1));
+    DragStepY = roundHalfEven(0.5 * (y0 - y1));
+    dragTimer_->start();
+}
+
+void frmMain::dragTimer_Timer()
+{
+    if (messageDepth_ > 0)
+        return;
+    const DragAction action = dragActionFor(HeldMode, HeldButton);
+    switch (action) {
+    case DragAction::RotateXZ_YZ:
+        rotateAll(0, 2, DragStepX);
+        rotateAll(1, 2, DragStepY);
+        break;
+    case DragAction::RotateXW_YW:
+        rotateAll(0, 3, DragStepX);
+        rotateAll(1, 3, DragStepY);
+        break;
+    case DragAction::RotateXY:
+        rotateAll(0, 1, DragStepY);
+        break;
+    case DragAction::RotateZW:
+        rotateAll(2, 3, DragStepY);
+        break;
+    case DragAction::ZoomZ:
+        stepTextBox(txtZoom_[0], DragStepY / 15.0);
+        break;
+    case DragAction::ZoomW:
+        stepTextBox(txtZoom_[1], DragStepY / 15.0);
+        break;
+    case DragAction::FieldOfView:
+        stepTextBox(txtFOV_, DragStepY);
+        break;
+    case DragAction::None:
+        break;
+    }
+    if (action != DragAction::None)
+        RenderScene();
+    dragTimer_->stop();
+    gv_.Rotating = false;
+}

@@ -1,0 +1,148 @@
+// The handlers of the Camera, Translation and Render panels. Setting a control
+// from code runs that control's handler at once, nested, and the order of the
+// steps below relies on it.
+
+#include "frmMain.h"
+
+#include "DisplaySurface.h"
+#include "CursorFile.h"
+#include "NumberText.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QScrollBar>
+
+#include <cmath>
+
+namespace {
+std::optional<double> convert(const QLineEdit *box)
+{
+    return ConvertDecimal(box->text().toStdString());
+}
+}  // namespace
+
+void frmMain::txtFOV_Change()
+{
+    if (txtFOV_->text().isEmpty())
+        return;
+    const std::optional<double> typed = convert(txtFOV_);
+    if (!typed) {
+        ShowMessage("invalid");
+        return;
+    }
+    if (*typed <= 0) {
+        txtFOV_->setText(QStringLiteral("1"));
+        return;
+    }
+    if (*typed > 180) {
+        txtFOV_->setText(QStringLiteral("180"));
+        return;
+    }
+    if (!fovChangeFromBar_) {
+        const double whole = std::nearbyint(*typed);
+        // The bar refuses what lies outside its range (0.3 rounds to 0).
+        if (whole < hscFOV_->minimum() || whole > hscFOV_->maximum()) {
+            ShowMessage("invalid");
+            return;
+        }
+        hscFOV_->setValue(static_cast<int>(whole));
+    }
+    fovChangeFromBar_ = false;
+    const std::optional<double> value = convert(txtFOV_);
+    if (!value) {
+        ShowMessage("invalid");
+        return;
+    }
+    gv_.FieldOfView = *value * (kPi / 180);
+    RenderScene();
+}
+
+void frmMain::hscFOV_Change()
+{
+    fovChangeFromBar_ = true;
+    txtFOV_->setText(QString::number(hscFOV_->value()));
+}
+
+void frmMain::txtZoom_Change(int index)
+{
+    QLineEdit *box = txtZoom_[static_cast<size_t>(index)];
+    if (box->text().isEmpty())
+        return;
+    const std::optional<double> value = convert(box);
+    if (!value) {
+        ShowMessage("invalid value: " + box->text().toStdString());
+        box->setText(QStringLiteral("5"));
+        DragHeld = false;
+        return;
+    }
+    (index == 0 ? gv_.ZoomZ : gv_.ZoomW) = *value;
+    RenderScene();
+}
+
+void frmMain::txtTrans_Change(int index)
+{
+    QLineEdit *box = txtTrans_[static_cast<size_t>(index)];
+    if (box->text().isEmpty())
+        return;
+    const std::optional<double> value = convert(box);
+    if (!value) {
+        ShowMessage("invalid value: " + box->text().toStdString());
+        return;
+    }
+    double *const components[4] = {&gv_.Translation.X, &gv_.Translation.Y, &gv_.Translation.Z,
+                                   &gv_.Translation.W};
+    *components[index] = *value;
+    RenderScene();
+}
+
+void frmMain::chkColorW_Click()
+{
+    if (chkColorW_->isChecked() && chkStereo_->isChecked())
+        chkStereo_->setChecked(false);
+    RenderScene();
+}
+
+void frmMain::setDisplayCursor(const QString &fileName)
+{
+    // A missing or unreadable cursor file leaves the cursor as it is.
+    const std::optional<QCursor> cursor = LoadCursorFile(QDir::currentPath() + QLatin1Char('/') + fileName);
+    if (!cursor)
+        return;
+    picDisp_[1]->setCursor(*cursor);
+    picDisp_[0]->setCursor(*cursor);
+}
+
+void frmMain::chkStereo_Click()
+{
+    if (chkStereo_->isChecked())
+        setDisplayCursor(QStringLiteral("blue.ico"));
+    else
+        setDisplayCursor(QStringLiteral("Cross.cur"));
+    if (chkStereo_->isChecked() && chkColorW_->isChecked())
+        chkColorW_->setChecked(false);
+    RenderScene();
+}
+
+void frmMain::chkGradient_Click()
+{
+    RenderScene();
+}
+
+void frmMain::hscLineWidth_Change()
+{
+    picDisp_[0]->canvas().SetPenWidth(hscLineWidth_->value());
+    picDisp_[1]->canvas().SetPenWidth(hscLineWidth_->value());
+    RenderScene();
+}
+
+void frmMain::hscSpeed_Change()
+{
+    gv_.MotionSpeed = hscSpeed_->value();
+}
+
+void frmMain::hscStereo_Change()
+{
+    gv_.StereoDepth = hscStereo_->value();
+    RenderScene();
+}
