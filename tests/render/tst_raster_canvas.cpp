@@ -1,0 +1,631 @@
+// The raster canvas by its pixels: rounding, brush, OR, clipping against a
+// reference stepper, far and broken coordinates, rings, and whole frames of
+// the renderer.
+
+#include "RasterCanvas.h"
+#include "Renderer.h"
+#include "SceneBuilder.h"
+
+#include <QRect>
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <set>
+#include <utility>
+
+Q_DECLARE_METATYPE(Vector4)
+
+namespace {
+
+constexpr uint32_t kBlack = 0xFF000000u;
+constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+uint32_t at(const RasterCanvas &c, int x, int y) { return c.image().pixel(x, y); }
+uint32_t opaque(Rgb colour) { return 0xFF000000u | colour; }
+
+int litCount(const RasterCanvas &c)
+{
+    int n = 0;
+    for (int y = 0; y < c.height(); ++y) {
+        const auto *row = reinterpret_cast<const uint32_t *>(c.image().constScanLine(y));
+        for (int x = 0; x < c.width(); ++x)
+            n += row[x] != kBlack;
+    }
+    return n;
+}
+
+QRect litBounds(const RasterCanvas &c)
+{
+    QRect r;
+    for (int y = 0; y < c.height(); ++y)
+        for (int x = 0; x < c.width(); ++x)
+            if (at(c, x, y) != kBlack)
+                r |= QRect(x, y, 1, 1);
+    return r;
+}
+
+// The pixels a segment should light, worked out per column (or row) of the
+// surface in exact integer arithmetic: round the ends to the nearest pixel,
+// step along the major axis, take the nearest minor pixel (ties may go either
+// way, so they come back in `ties`), light the brush span across.
+struct Expected {
+    std::set<std::pair<int, int>> sure;
+    std::set<std::pair<int, int>> ties;  // either this pixel or the one before it on the minor axis
+};
+
+Expected referenceSegment(double x1, double y1, double x2, double y2, int w, int width, int height)
+{
+    Expected e;
+    long long ax = std::llround(std::nearbyint(x1)), ay = std::llround(std::nearbyint(y1));
+    long long bx = std::llround(std::nearbyint(x2)), by = std::llround(std::nearbyint(y2));
+    const bool xMajor = std::llabs(bx - ax) >= std::llabs(by - ay);
+    long long a1 = xMajor ? ax : ay, b1 = xMajor ? ay : ax, a2 = xMajor ? bx : by, b2 = xMajor ? by : bx;
+    if (a1 > a2) {
+        std::swap(a1, a2);
+        std::swap(b1, b2);
+    }
+    const int lo = -(w / 2), hi = lo + w - 1;
+    const int majorSize = xMajor ? width : height, minorSize = xMajor ? height : width;
+    const __int128 da = a2 - a1, db = b2 - b1;
+    for (long long a = std::max<long long>(a1, 0); a <= std::min<long long>(a2, majorSize - 1); ++a) {
+        long long m;
+        bool tie = false;
+        if (da == 0) {
+            m = b1;
+        } else {
+            // floor(b + 1/2) with b = b1 + (a - a1) * db / da
+            const __int128 num = 2 * (b1 * da + (a - a1) * db) + da;
+            const __int128 den = 2 * da;
+            __int128 q = num / den;
+            if (num % den != 0 && (num < 0) != (den < 0))
+                --q;
+            tie = num % den == 0;
+            m = static_cast<long long>(q);
+        }
+        for (long long k = m + lo - (tie ? 1 : 0); k <= m + hi; ++k) {
+            if (k < 0 || k >= minorSize)
+                continue;
+            const auto px = xMajor ? std::make_pair(int(a), int(k)) : std::make_pair(int(k), int(a));
+            const bool edge = tie && (k == m + lo - 1 || k == m + hi);
+            (edge ? e.ties : e.sure).insert(px);
+        }
+    }
+    return e;
+}
+
+// Empty when the canvas shows exactly the expected pixels, else what differs.
+QByteArray compareToReference(const RasterCanvas &c, const Expected &e)
+{
+    for (const auto &p : e.sure)
+        if (at(c, p.first, p.second) == kBlack)
+            return "missing (" + QByteArray::number(p.first) + "," + QByteArray::number(p.second) + ")";
+    int tiesLit = 0;
+    for (int y = 0; y < c.height(); ++y)
+        for (int x = 0; x < c.width(); ++x)
+            if (at(c, x, y) != kBlack && !e.sure.count({x, y})) {
+                if (!e.ties.count({x, y}))
+                    return "extra (" + QByteArray::number(x) + "," + QByteArray::number(y) + ")";
+                ++tiesLit;
+            }
+    (void)tiesLit;
+    return {};
+}
+
+struct Frame {
+    RasterCanvas surface0{640, 480};
+    RasterCanvas surface1{640, 480};
+    FrameRenderer renderer{surface0, surface1};
+    RasterCanvas &drawn(const GlobalVariables &gv) { return gv.DrawBuffer == 0 ? surface0 : surface1; }
+    void setPenWidth(int w)
+    {
+        surface0.SetPenWidth(w);
+        surface1.SetPenWidth(w);
+    }
+};
+
+}  // namespace
+
+class tst_RasterCanvas : public QObject {
+    Q_OBJECT
+private slots:
+    void sizeAndResize();
+    void rounding_data();
+    void rounding();
+    void copyThenMerge();
+    void dotBrush_data();
+    void dotBrush();
+    void segmentShapes_data();
+    void segmentShapes();
+    void segmentsMatchReference_data();
+    void segmentsMatchReference();
+    void brokenCoordinates_data();
+    void brokenCoordinates();
+    void ring_data();
+    void ring();
+    void ringLimits();
+    void bringToFrontCallback();
+    void copiesOfTheImageStayUntouched();
+
+    void frameDots_data();
+    void frameDots();
+    void stereoDepthZeroIsMagenta();
+    void colourByWOnPixels();
+    void framesAlternate();
+    void noFrameWhileNotLoaded();
+    void segmentToAPointAtTheEye();
+    void behindAnEyeAndOverflow_data();
+    void behindAnEyeAndOverflow();
+    void wideFrame();
+};
+
+void tst_RasterCanvas::sizeAndResize()
+{
+    RasterCanvas c;
+    QCOMPARE(c.width(), 640);
+    QCOMPARE(c.height(), 480);
+    QCOMPARE(c.ScaleWidth(), 640.0f);
+    QCOMPARE(c.ScaleHeight(), 480.0f);
+    QCOMPARE(c.image().format(), QImage::Format_RGB32);
+    QCOMPARE(litCount(c), 0);
+
+    c.Dot(5, 5, 0xFFFFFF);
+    c.resize(300, 200);
+    QCOMPARE(c.image().size(), QSize(300, 200));
+    QCOMPARE(c.ScaleWidth(), 300.0f);
+    QCOMPARE(litCount(c), 0);
+
+    c.resize(0, 10);  // an empty surface draws nothing and does not crash
+    QCOMPARE(c.ScaleWidth(), 0.0f);
+    c.Dot(0, 0, 0xFF);
+    c.Segment(0, 0, 10, 10, 0xFF);
+    c.Circle(0, 0, 3, 0xFF);
+    c.Clear();
+    QVERIFY(c.image().isNull());
+}
+
+void tst_RasterCanvas::rounding_data()
+{
+    QTest::addColumn<float>("x");
+    QTest::addColumn<float>("y");
+    QTest::addColumn<QPoint>("pixel");  // (-1, -1): nothing drawn
+
+    QTest::newRow("nearest") << 320.4f << 240.6f << QPoint(320, 241);
+    QTest::newRow("half to even down") << 320.5f << 240.5f << QPoint(320, 240);
+    QTest::newRow("half to even up") << 321.5f << 239.5f << QPoint(322, 240);
+    QTest::newRow("just left of the edge") << -0.4f << 0.0f << QPoint(0, 0);
+    QTest::newRow("-0.5 rounds to 0") << -0.5f << 0.0f << QPoint(0, 0);
+    QTest::newRow("-0.6 is off") << -0.6f << 0.0f << QPoint(-1, -1);
+    QTest::newRow("last pixel") << 639.4f << 479.4f << QPoint(639, 479);
+    QTest::newRow("639.5 rounds to 640, off") << 639.5f << 10.0f << QPoint(-1, -1);
+    QTest::newRow("far off") << 1e30f << 10.0f << QPoint(-1, -1);
+}
+
+void tst_RasterCanvas::rounding()
+{
+    QFETCH(float, x);
+    QFETCH(float, y);
+    QFETCH(QPoint, pixel);
+    RasterCanvas c;
+    c.Dot(x, y, 0x00FF00);
+    if (pixel == QPoint(-1, -1)) {
+        QCOMPARE(litCount(c), 0);
+    } else {
+        QCOMPARE(litCount(c), 1);
+        QCOMPARE(at(c, pixel.x(), pixel.y()), opaque(0x00FF00));
+    }
+}
+
+void tst_RasterCanvas::copyThenMerge()
+{
+    RasterCanvas c(20, 20);
+    QVERIFY(!c.mergePen());
+    c.Dot(3, 3, kPureRed);
+    c.Dot(3, 3, kPureBlue);
+    QCOMPARE(at(c, 3, 3), opaque(kPureBlue));  // copy pen replaces
+
+    c.SetMergePen();
+    QVERIFY(c.mergePen());
+    c.Clear();
+    QCOMPARE(at(c, 3, 3), kBlack);
+    c.Dot(3, 3, kPureRed);
+    c.Dot(3, 3, kPureBlue);
+    QCOMPARE(at(c, 3, 3), opaque(0xFF00FF));
+    c.Segment(0, 5, 10, 5, 0x00FF00);
+    c.Segment(5, 0, 5, 10, 0x0000F0);
+    QCOMPARE(at(c, 5, 5), opaque(0x00FFF0));
+    QCOMPARE(at(c, 4, 5), opaque(0x00FF00));
+    c.Circle(10, 10, 4, 0x010101);
+    QCOMPARE(at(c, 14, 10), opaque(0x010101));
+}
+
+void tst_RasterCanvas::dotBrush_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QRect>("square");  // around (10, 10)
+
+    QTest::newRow("1") << 1 << QRect(10, 10, 1, 1);
+    QTest::newRow("2: one more left and up") << 2 << QRect(9, 9, 2, 2);
+    QTest::newRow("3 centred") << 3 << QRect(9, 9, 3, 3);
+    QTest::newRow("4") << 4 << QRect(8, 8, 4, 4);
+    QTest::newRow("10") << 10 << QRect(5, 5, 10, 10);
+    QTest::newRow("0 clamps to 1") << 0 << QRect(10, 10, 1, 1);
+    QTest::newRow("11 clamps to 10") << 11 << QRect(5, 5, 10, 10);
+}
+
+void tst_RasterCanvas::dotBrush()
+{
+    QFETCH(int, width);
+    QFETCH(QRect, square);
+    RasterCanvas c(30, 30);
+    c.SetPenWidth(width);
+    QCOMPARE(c.PenWidth(), square.width());
+    c.Dot(10, 10, 0xFF);
+    QCOMPARE(litBounds(c), square);
+    QCOMPARE(litCount(c), square.width() * square.height());
+
+    // At a corner the square is cut, not moved.
+    c.Clear();
+    c.Dot(0, 0, 0xFF);
+    const int inside = square.width() - square.width() / 2;
+    QCOMPARE(litBounds(c), QRect(0, 0, inside, inside));
+}
+
+void tst_RasterCanvas::segmentShapes_data()
+{
+    QTest::addColumn<QLineF>("segment");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QRect>("bounds");
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("horizontal, both ends lit") << QLineF(10, 10, 20, 10) << 1 << QRect(10, 10, 11, 1) << 11;
+    QTest::newRow("vertical") << QLineF(5, 2, 5, 12) << 1 << QRect(5, 2, 1, 11) << 11;
+    QTest::newRow("diagonal") << QLineF(10, 10, 20, 20) << 1 << QRect(10, 10, 11, 11) << 11;
+    QTest::newRow("backwards diagonal") << QLineF(20, 10, 10, 20) << 1 << QRect(10, 10, 11, 11) << 11;
+    QTest::newRow("one pixel") << QLineF(7, 7, 7.2, 6.9) << 1 << QRect(7, 7, 1, 1) << 1;
+    QTest::newRow("width 3 horizontal: flat ends") << QLineF(10, 10, 20, 10) << 3 << QRect(10, 9, 11, 3) << 33;
+    QTest::newRow("width 4 vertical") << QLineF(5, 2, 5, 12) << 4 << QRect(3, 2, 4, 11) << 44;
+    QTest::newRow("width 2 diagonal") << QLineF(10, 10, 20, 20) << 2 << QRect(10, 9, 11, 12) << 22;
+    QTest::newRow("cut at the left edge") << QLineF(-100, 10, 10, 10) << 1 << QRect(0, 10, 11, 1) << 11;
+    QTest::newRow("across the whole surface") << QLineF(-1e6, 3, 1e6, 3) << 1 << QRect(0, 3, 40, 1) << 40;
+    QTest::newRow("wholly above") << QLineF(0, -5, 39, -5) << 1 << QRect() << 0;
+    QTest::newRow("above, brush reaches in") << QLineF(0, -1, 39, -1) << 3 << QRect(0, 0, 40, 1) << 40;
+    QTest::newRow("wholly right") << QLineF(50, 0, 60, 30) << 1 << QRect() << 0;
+    QTest::newRow("far both ways, misses") << QLineF(-1e9, -1e9, 1e9, -0.9e9) << 1 << QRect() << 0;
+}
+
+void tst_RasterCanvas::segmentShapes()
+{
+    QFETCH(QLineF, segment);
+    QFETCH(int, width);
+    QFETCH(QRect, bounds);
+    QFETCH(int, count);
+    RasterCanvas c(40, 30);
+    c.SetMergePen();
+    c.SetPenWidth(width);
+    c.Segment(float(segment.x1()), float(segment.y1()), float(segment.x2()), float(segment.y2()), 0xFF);
+    QCOMPARE(litBounds(c), bounds);
+    QCOMPARE(litCount(c), count);
+    // The same pixels drawn the other way round.
+    RasterCanvas back(40, 30);
+    back.SetPenWidth(width);
+    back.Segment(float(segment.x2()), float(segment.y2()), float(segment.x1()), float(segment.y1()), 0xFF);
+    QCOMPARE(back.image(), c.image());
+}
+
+void tst_RasterCanvas::segmentsMatchReference_data()
+{
+    QTest::addColumn<double>("span");  // ends drawn from [-span, size + span]
+    QTest::addColumn<bool>("oneEndFar");
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("on the surface") << 0.0 << false << 400;
+    QTest::newRow("around the surface") << 150.0 << false << 400;
+    QTest::newRow("far around") << 1e4 << false << 200;
+    QTest::newRow("one end at 1e9") << 50.0 << true << 200;
+}
+
+void tst_RasterCanvas::segmentsMatchReference()
+{
+    QFETCH(double, span);
+    QFETCH(bool, oneEndFar);
+    QFETCH(int, count);
+    const int width = 97, height = 61;
+    std::mt19937 random(12345);
+    std::uniform_real_distribution<double> xs(-span, width + span), ys(-span, height + span);
+    std::uniform_real_distribution<double> farAngle(0, 2 * kPi);
+    std::uniform_int_distribution<int> pens(1, 10);
+    RasterCanvas c(width, height);
+    c.SetMergePen();
+    for (int i = 0; i < count; ++i) {
+        const float x1 = float(xs(random)), y1 = float(ys(random));
+        float x2 = float(xs(random)), y2 = float(ys(random));
+        if (oneEndFar) {
+            const double angle = farAngle(random);
+            x2 = float(x1 + 1e9 * std::cos(angle));
+            y2 = float(y1 + 1e9 * std::sin(angle));
+        }
+        const int pen = i % 3 == 0 ? 1 : pens(random);
+        c.SetPenWidth(pen);
+        c.Clear();
+        c.Segment(x1, y1, x2, y2, 0xFFFFFF);
+        const QByteArray diff = compareToReference(c, referenceSegment(x1, y1, x2, y2, pen, width, height));
+        QVERIFY2(diff.isEmpty(), (diff + " for (" + QByteArray::number(x1, 'g', 9) + "," +
+                                  QByteArray::number(y1, 'g', 9) + ")-(" + QByteArray::number(x2, 'g', 9) + "," +
+                                  QByteArray::number(y2, 'g', 9) + ") width " + QByteArray::number(pen))
+                                     .constData());
+    }
+}
+
+void tst_RasterCanvas::brokenCoordinates_data()
+{
+    QTest::addColumn<float>("bad");
+    QTest::addColumn<bool>("legal");  // a finite float: the near end of a segment to it is drawn
+    QTest::newRow("NaN") << kNan << false;
+    QTest::newRow("+inf") << kInf << false;
+    QTest::newRow("-inf") << -kInf << false;
+    QTest::newRow("float max") << std::numeric_limits<float>::max() << true;
+    QTest::newRow("-float max") << -std::numeric_limits<float>::max() << true;
+}
+
+void tst_RasterCanvas::brokenCoordinates()
+{
+    QFETCH(float, bad);
+    QFETCH(bool, legal);
+    RasterCanvas c(40, 30);
+    c.SetPenWidth(3);
+    c.Dot(bad, 5, 0xFF);
+    c.Dot(5, bad, 0xFF);
+    c.Circle(bad, 5, 3, 0xFF);
+    c.Circle(5, bad, 3, 0xFF);
+    c.Circle(10, 10, bad, 0xFF);
+    QCOMPARE(litCount(c), 0);
+    c.Segment(bad, 5, 10, 10, 0xFF);
+    c.Segment(10, 20, 5, bad, 0xFF);
+    if (legal) {
+        QVERIFY(at(c, 10, 10) != kBlack);
+        QVERIFY(at(c, 10, 20) != kBlack);
+    } else {
+        QCOMPARE(litCount(c), 0);
+    }
+}
+
+void tst_RasterCanvas::ring_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<float>("radius");
+    QTest::newRow("radius 7") << 1 << 7.0f;
+    QTest::newRow("radius 7 width 3") << 3 << 7.0f;
+    QTest::newRow("radius 6.6 rounds to 7") << 1 << 6.6f;
+    QTest::newRow("radius 20") << 1 << 20.0f;
+    QTest::newRow("radius 0: one pixel") << 1 << 0.0f;
+}
+
+void tst_RasterCanvas::ring()
+{
+    QFETCH(int, width);
+    QFETCH(float, radius);
+    RasterCanvas c(60, 60);
+    c.SetMergePen();
+    c.SetPenWidth(width);
+    c.Circle(30, 30, radius, kPureBlue);
+    const int r = int(std::nearbyint(radius));
+    const double slack = 0.5 + width / 2.0 * std::sqrt(2.0);
+    int lit = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x) {
+            if (at(c, x, y) == kBlack)
+                continue;
+            ++lit;
+            QCOMPARE(at(c, x, y), opaque(kPureBlue));
+            const double d = std::hypot(x - 30, y - 30);
+            QVERIFY2(std::fabs(d - r) <= slack, qPrintable(QString("(%1,%2)").arg(x).arg(y)));
+        }
+    for (const QPoint p : {QPoint(30 + r, 30), QPoint(30 - r, 30), QPoint(30, 30 + r), QPoint(30, 30 - r)})
+        QVERIFY(at(c, p.x(), p.y()) != kBlack);
+    if (r > width)
+        QCOMPARE(at(c, 30, 30), kBlack);  // a ring, not a disc
+    if (width == 3)
+        QVERIFY(at(c, 31 + r, 30) != kBlack && at(c, 29 + r, 30) != kBlack && at(c, 32 + r, 30) == kBlack);
+    QVERIFY(r == 0 ? lit == 1 : lit >= 5 * r);  // about 8 r / sqrt 2 pixels
+}
+
+void tst_RasterCanvas::ringLimits()
+{
+    RasterCanvas c(60, 60);
+    c.Circle(30, 30, -3, 0xFF);
+    c.Circle(30, 30, 1e8f, 0xFF);  // beyond the largest radius drawn
+    c.Circle(-200, 30, 7, 0xFF);
+    QCOMPARE(litCount(c), 0);
+    c.Circle(-5, 30, 7, 0xFF);  // partly on the surface
+    QVERIFY(at(c, 2, 30) != kBlack);
+    QCOMPARE(at(c, 0, 30), kBlack);
+}
+
+void tst_RasterCanvas::bringToFrontCallback()
+{
+    RasterCanvas c(4, 4);
+    c.BringToFront();  // no callback: nothing happens
+    int raised = 0;
+    c.setBringToFront([&raised] { ++raised; });
+    c.BringToFront();
+    c.BringToFront();
+    QCOMPARE(raised, 2);
+}
+
+void tst_RasterCanvas::copiesOfTheImageStayUntouched()
+{
+    RasterCanvas c(10, 10);
+    const QImage shown = c.image();
+    c.Dot(5, 5, 0xFFFFFF);
+    c.Segment(0, 0, 9, 9, 0xFFFFFF);
+    QCOMPARE(shown.pixel(5, 5), kBlack);
+    QCOMPARE(at(c, 5, 5), opaque(0xFFFFFF));
+}
+
+// Whole frames.
+
+void tst_RasterCanvas::frameDots_data()
+{
+    QTest::addColumn<Vector4>("point");
+    QTest::addColumn<bool>("stereo");
+    QTest::addColumn<QPoint>("blue");
+    QTest::addColumn<QPoint>("red");  // (-1, -1): none
+
+    const QPoint none(-1, -1);
+    QTest::newRow("centre") << MakeVector4(0, 0, 0, 0) << false << QPoint(320, 240) << none;
+    QTest::newRow("unit X") << MakeVector4(1, 0, 0, 0) << false << QPoint(416, 240) << none;
+    QTest::newRow("unit Y") << MakeVector4(0, 1, 0, 0) << false << QPoint(320, 336) << none;
+    QTest::newRow("factor 0.5 by W") << MakeVector4(1, 0, 0, 5) << false << QPoint(368, 240) << none;
+    QTest::newRow("factor 0.5 by Z") << MakeVector4(1, 0, 5, 0) << false << QPoint(368, 240) << none;
+    QTest::newRow("388.57") << MakeVector4(2, 0, 2, 5) << false << QPoint(389, 240) << none;
+    QTest::newRow("stereo 414.54") << MakeVector4(1, 0, 0, 0) << true << QPoint(416, 240) << QPoint(415, 240);
+    QTest::newRow("stereo 306.11") << MakeVector4(0, 0, 1, 0) << true << QPoint(320, 240) << QPoint(306, 240);
+}
+
+void tst_RasterCanvas::frameDots()
+{
+    QFETCH(Vector4, point);
+    QFETCH(bool, stereo);
+    QFETCH(QPoint, blue);
+    QFETCH(QPoint, red);
+    Frame f;
+    GlobalVariables gv = MakeScene({point});
+    f.renderer.RenderScene(gv, RenderFlags{stereo, false, false});
+    const RasterCanvas &c = f.drawn(gv);
+    QCOMPARE(at(c, blue.x(), blue.y()), opaque(kPureBlue));
+    if (red != QPoint(-1, -1))
+        QCOMPARE(at(c, red.x(), red.y()), opaque(kPureRed));
+    QCOMPARE(litCount(c), red == QPoint(-1, -1) ? 1 : 2);
+}
+
+void tst_RasterCanvas::stereoDepthZeroIsMagenta()
+{
+    Frame f;
+    GlobalVariables gv = MakeScene({MakeVector4(0, 0, 0, 0), MakeVector4(1, 0, 0, 0), MakeVector4(0, 1, 1, 1)},
+                                   {{1, 2}, {2, 3}});
+    gv.StereoDepth = 0;
+    f.renderer.RenderScene(gv, RenderFlags{true, false, false});
+    const RasterCanvas &c = f.drawn(gv);
+    int lit = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (at(c, x, y) != kBlack) {
+                ++lit;
+                QCOMPARE(at(c, x, y), opaque(0xFF00FF));
+            }
+    QVERIFY(lit > 97);  // the 97 pixels of the first segment and more
+    for (int x = 320; x <= 416; ++x)
+        QCOMPARE(at(c, x, 240), opaque(0xFF00FF));
+}
+
+void tst_RasterCanvas::colourByWOnPixels()
+{
+    Frame f;
+    // W from 0 to 4, Gradient alone: the line at W 4 is blue 12, the dots stay pure blue.
+    GlobalVariables gv = MakeScene({MakeVector4(-1, -1, 0, 0), MakeVector4(0, 0, 0, 4), MakeVector4(1, 0, 0, 4)},
+                                   {{2, 3}});
+    f.renderer.RenderScene(gv, RenderFlags{false, false, true});
+    const RasterCanvas &c = f.drawn(gv);
+    QCOMPARE(at(c, 331, 240), opaque(MakeRgb(0, 0, 12)));
+    QCOMPARE(at(c, 352, 240), opaque(MakeRgb(0, 0, 12)));
+    // The dots at both ends go first; the line ORs over them and 255 | 12 stays 255.
+    QCOMPARE(at(c, 320, 240), opaque(kPureBlue));
+    QCOMPARE(at(c, 373, 240), opaque(kPureBlue));
+    QCOMPARE(at(c, 224, 144), opaque(kPureBlue));
+}
+
+void tst_RasterCanvas::framesAlternate()
+{
+    Frame f;
+    GlobalVariables gv = MakeScene({MakeVector4(0, 0, 0, 0)});
+    f.renderer.RenderScene(gv, {});
+    QCOMPARE(at(f.surface1, 320, 240), opaque(kPureBlue));
+    QCOMPARE(litCount(f.surface0), 0);
+    gv.RotatedPoints[1] = MakeVector4(1, 0, 0, 0);
+    f.renderer.RenderScene(gv, {});
+    QCOMPARE(at(f.surface0, 416, 240), opaque(kPureBlue));
+    QCOMPARE(litCount(f.surface0), 1);
+    QCOMPARE(at(f.surface1, 320, 240), opaque(kPureBlue));  // the previous frame is left alone
+    gv.RotatedPoints[1] = MakeVector4(0, 1, 0, 0);
+    f.renderer.RenderScene(gv, {});
+    QCOMPARE(litCount(f.surface1), 1);  // cleared before drawing
+    QCOMPARE(at(f.surface1, 320, 336), opaque(kPureBlue));
+}
+
+void tst_RasterCanvas::noFrameWhileNotLoaded()
+{
+    Frame f;
+    GlobalVariables gv = MakeScene({MakeVector4(0, 0, 0, 0)});
+    f.renderer.RenderScene(gv, {});
+    gv.FileLoaded = false;
+    gv.RotatedPoints[1] = MakeVector4(1, 0, 0, 0);
+    f.renderer.RenderScene(gv, {});
+    QCOMPARE(litCount(f.surface0), 0);
+    QCOMPARE(at(f.surface1, 320, 240), opaque(kPureBlue));
+    QCOMPARE(litCount(f.surface1), 1);
+}
+
+void tst_RasterCanvas::segmentToAPointAtTheEye()
+{
+    // Point 2 sits at the W eye: factor 999999999 puts it about 1e11 pixels off.
+    // The segment to it runs from the centre with slope 1/3 off the right edge.
+    Frame f;
+    GlobalVariables gv = MakeScene({MakeVector4(0, 0, 0, 0), MakeVector4(1, 1.0 / 3, 0, -5)}, {{1, 2}});
+    f.renderer.RenderScene(gv, {});
+    const RasterCanvas &c = f.drawn(gv);
+    for (int x = 320; x < 640; ++x) {
+        const int y = 240 + int(std::nearbyint((x - 320) / 3.0));
+        QVERIFY2(at(c, x, y) == opaque(kPureBlue), qPrintable(QString("(%1,%2)").arg(x).arg(y)));
+    }
+    QCOMPARE(litCount(c), 320);
+}
+
+void tst_RasterCanvas::behindAnEyeAndOverflow_data()
+{
+    QTest::addColumn<Vector4>("bad");  // point 1; lines 1-2, 1-3 and 2-3
+    QTest::addColumn<QPoint>("mirrored");  // where it lands, (-1, -1): not drawn
+
+    QTest::newRow("behind the W eye") << MakeVector4(1, 0, 0, -10) << QPoint(224, 240);
+    QTest::newRow("behind the Z eye") << MakeVector4(0, 1, -10, 0) << QPoint(320, 144);
+    QTest::newRow("+1e300") << MakeVector4(1e300, 0, 0, 0) << QPoint(-1, -1);
+    QTest::newRow("-1e300") << MakeVector4(0, -1e300, 0, 0) << QPoint(-1, -1);
+    QTest::newRow("1e300 at the eye overflows") << MakeVector4(1e300, 0, 0, -5) << QPoint(-1, -1);
+}
+
+void tst_RasterCanvas::behindAnEyeAndOverflow()
+{
+    QFETCH(Vector4, bad);
+    QFETCH(QPoint, mirrored);
+    Frame f;
+    GlobalVariables gv = MakeScene({bad, MakeVector4(0, 0, 0, 0), MakeVector4(1, 0, 0, 0)}, {{1, 2}, {1, 3}, {2, 3}});
+    f.renderer.RenderScene(gv, RenderFlags{true, true, true});
+    const RasterCanvas &c = f.drawn(gv);
+    QVERIFY(at(c, 370, 240) != kBlack);  // the line between the good points
+    if (mirrored == QPoint(-1, -1)) {
+        // Only the two good points, their stereo twins and the segment between them.
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                if (at(c, x, y) != kBlack)
+                    QVERIFY2(y == 240 && x >= 300 && x <= 416, qPrintable(QString("(%1,%2)").arg(x).arg(y)));
+    } else {
+        QVERIFY(at(c, mirrored.x(), mirrored.y()) != kBlack);
+        QVERIFY(at(c, (mirrored.x() + 320) / 2, (mirrored.y() + 240) / 2) != kBlack);
+    }
+}
+
+void tst_RasterCanvas::wideFrame()
+{
+    Frame f;
+    f.setPenWidth(3);
+    GlobalVariables gv = MakeScene({MakeVector4(0, 0, 0, 0), MakeVector4(1, 0, 0, 0)}, {{1, 2}});
+    f.renderer.RenderScene(gv, {});
+    const RasterCanvas &c = f.drawn(gv);
+    QCOMPARE(litBounds(c), QRect(319, 239, 416 - 319 + 2, 3));
+    QCOMPARE(litCount(c), 99 * 3);
+}
+
+QTEST_GUILESS_MAIN(tst_RasterCanvas)
+#include "tst_raster_canvas.moc"
