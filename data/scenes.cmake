@@ -1,0 +1,3 @@
+# The generated scenes shipped in data/: "file=generator arguments".
+set(QUADRALIS_GENERATED_SCENES
+)
