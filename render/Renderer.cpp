@@ -211,4 +211,5 @@ void FrameRenderer::RenderScene(GlobalVariables &gv, const RenderFlags &flags)
 
     target.BringToFront();
     gv.BufferSelect = gv.DrawBuffer != 0;
+    ++framesDrawn_;
 }

@@ -27,12 +27,16 @@ public:
 
     Canvas &Surface(int index) { return index == 0 ? surface0_ : surface1_; }
 
+    // How many frames were drawn (calls that returned early do not count).
+    long long FramesDrawn() const { return framesDrawn_; }
+
 private:
     Canvas &surface0_;
     Canvas &surface1_;
     // Whether each point's projection succeeded in the current frame. Reused
     // between frames only to avoid allocation; its contents are rebuilt.
     std::vector<uint8_t> projected_;
+    long long framesDrawn_ = 0;
 };
 
 // The colour of a line with mean W position given by the intensity c (Color W
