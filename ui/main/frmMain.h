@@ -40,6 +40,7 @@ public:
     // Draws one frame with the Render panel's flags.
     void RenderScene();
     ::RenderFlags renderFlags() const;  // not QWidget::RenderFlags
+    const FrameRenderer &renderer() const { return *renderer_; }
 
     // Every message of the program goes through here: an OK-only box without
     // icon titled "Quadralis". While it is open no timer of this window ticks.

@@ -62,6 +62,9 @@ void frmMain::hscFOV_Change()
 {
     fovChangeFromBar_ = true;
     txtFOV_->setText(QString::number(hscFOV_->value()));
+    // Where the text already read so, no change ran to clear the marker; a
+    // marker left set would keep the next typed value from moving the bar.
+    fovChangeFromBar_ = false;
 }
 
 void frmMain::txtZoom_Change(int index)

@@ -1,8 +1,7 @@
-// The viewer's entry: shows the main window, sets the view's start values and
-// loads the file named on the command line or the default one.
+// The viewer's entry: the main window, the shared state, and the start-up sequence.
 
 #include "GlobalVariables.h"
-#include "Startup.h"
+#include "StartupSequence.h"
 #include "frmMain.h"
 
 #include <QApplication>
@@ -18,15 +17,7 @@ int main(int argc, char *argv[])
 
     GlobalVariables gv;
     frmMain window(gv);
-    window.show();  // Load and the first Resize: a frame is asked for, nothing is drawn yet
-
-    SetViewStartValues(gv);
-
-    std::vector<std::string> arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.emplace_back(argv[i]);  // bytes as the system gave them
-    const std::string cwd = QFile::encodeName(QDir::currentPath()).toStdString();
-    window.LoadSceneFile(StartupScenePath(arguments, cwd));
-
+    std::vector<std::string> arguments(argv + 1, argv + argc);  // bytes as the system gave them
+    RunStartup(window, gv, arguments, QFile::encodeName(QDir::currentPath()).toStdString());
     return app.exec();
 }

@@ -1,0 +1,346 @@
+// The main window's shell: start-up, caption, menus, resizing, About box,
+// tool windows and what closing stores.
+
+#include "DisplaySurface.h"
+#include "MainLayout.h"
+#include "MainWindowFixture.h"
+#include "StartupSequence.h"
+#include "TempDir.h"
+#include "Twips.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QtTest>
+
+class tst_MainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void startupWithFile();
+    void startupWithoutDefaultFile();
+    void argumentsAreOnePath();
+    void displayPixelsAfterStartup();
+    void reload();
+    void openCancelledAndChosen();
+    void menus_data();
+    void menus();
+    void resizeRule_data();
+    void resizeRule();
+    void resizeAppliesGeometry();
+    void aboutBox();
+    void toolWindows();
+    void settingsAtClose();
+    void nothingStoredWhenMinimised();
+
+private:
+    QString dataDir() const { return qEnvironmentVariable("QUADRALIS_SOURCE_DIR") + "/data"; }
+    std::string hypercube() const { return (dataDir() + "/hypercube.4d").toStdString(); }
+    QString settingsFile() const { return configDir.path() + "/Quadralis/Quadralis.conf"; }
+    FixtureDir fixtures;
+    QTemporaryDir configDir;
+};
+
+void tst_MainWindow::initTestCase()
+{
+    qputenv("XDG_CONFIG_HOME", configDir.path().toUtf8());
+    QVERIFY(QFile::exists(dataDir() + "/hypercube.4d"));
+}
+
+void tst_MainWindow::startupWithFile()
+{
+    MainWindowFixture f;
+    RunStartup(*f.window, f.gv, {hypercube()}, "/nowhere");
+    QVERIFY(f.messages.isEmpty());
+    QCOMPARE(f.window->windowTitle(), QString::fromStdString("Quadralis: " + hypercube()));
+    QVERIFY(f.gv.FileLoaded);
+    QCOMPARE(int(f.gv.NumPoints), 16);
+    QCOMPARE(int(f.gv.NumLines), 32);
+    QCOMPARE(f.gv.ZoomZ, 5.0);
+    QCOMPARE(f.frames(), 1LL);  // the first Resize drew nothing: no file yet
+    QVERIFY(f.gv.BufferSelect);  // the first frame went to surface 1
+}
+
+void tst_MainWindow::startupWithoutDefaultFile()
+{
+    MainWindowFixture f;
+    const std::string cwd = fixtures.dir.path().toStdString();
+    RunStartup(*f.window, f.gv, {}, cwd);
+    QCOMPARE(f.messages, QStringList{QString::fromStdString("File does not exist: " + cwd + "/hypercube.4d")});
+    QCOMPARE(f.window->windowTitle(), QString("Quadralis"));
+    QVERIFY(!f.gv.FileLoaded);
+    QCOMPARE(f.frames(), 0LL);
+    f.find<QAction>("mnuFileReload")->trigger();
+    QCOMPARE(f.messages.size(), 1);  // Reload does nothing
+}
+
+void tst_MainWindow::argumentsAreOnePath()
+{
+    const std::string path = fixtures.write("my scene.4d", "[1,2]\r\n");
+    const std::string first = fixtures.path("my");
+    MainWindowFixture f;
+    RunStartup(*f.window, f.gv, {first, "scene.4d"}, "/nowhere");
+    QVERIFY(f.messages.isEmpty());
+    QCOMPARE(f.gv.CurrentFile, path);
+}
+
+void tst_MainWindow::displayPixelsAfterStartup()
+{
+    MainWindowFixture f;
+    RunStartup(*f.window, f.gv, {hypercube()}, "/nowhere");
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    DisplaySurface *front = f.window->display(f.gv.DrawBuffer);
+    const QImage &image = front->canvas().image();
+    const double w = image.width(), h = image.height();
+    QCOMPARE(f.gv.ViewScale, h / (std::tan(f.gv.FieldOfView / 2) * 5));
+    // Vertex (-1, -1, -1, -1): factor 5/4 along W, then 5/4 along Z.
+    const double near = -1.5625 * f.gv.ViewScale;
+    // Vertex (1, 1, 1, 1): factor 5/6 twice.
+    const double far = 25.0 / 36 * f.gv.ViewScale;
+    for (double offset : {near, far}) {
+        const QPoint p(int(std::nearbyint(w / 2 + offset)), int(std::nearbyint(h / 2 + offset)));
+        QCOMPARE(QColor(image.pixel(p)).blue(), 255);
+        QCOMPARE(QColor(image.pixel(p)).red(), 0);
+    }
+    QCOMPARE(image.pixel(int(w / 2), int(h / 2)), qRgb(0, 0, 0));  // the centre is empty
+    // What the widget shows is its canvas.
+    QImage shown(front->size(), QImage::Format_RGB32);
+    front->render(&shown);
+    QCOMPARE(shown.pixel(int(std::nearbyint(w / 2 + near)), int(std::nearbyint(h / 2 + near))), qRgb(0, 0, 255));
+}
+
+void tst_MainWindow::reload()
+{
+    const std::string path = fixtures.write("reload.4d", "[1,0,0,0]\r\n[0,1,0,0]\r\n(1-2)\r\n");
+    MainWindowFixture f;
+    RunStartup(*f.window, f.gv, {path}, "/nowhere");
+    f.gv.RotatedPoints[1] = {0, 0, 7, 0};
+    f.find<QAction>("mnuFileReload")->trigger();
+    QCOMPARE(f.gv.RotatedPoints[1], (Vector4{1, 0, 0, 0}));
+    QVERIFY(QFile::remove(QString::fromStdString(path)));
+    f.find<QAction>("mnuFileReload")->trigger();
+    QCOMPARE(f.messages, QStringList{QString::fromStdString("File does not exist: " + path)});
+    QCOMPARE(int(f.gv.NumPoints), 2);
+    QVERIFY(f.gv.FileLoaded);
+}
+
+void tst_MainWindow::openCancelledAndChosen()
+{
+    MainWindowFixture f;
+    RunStartup(*f.window, f.gv, {hypercube()}, "/nowhere");
+    const QString caption = f.window->windowTitle();
+    QString chosen;
+    f.window->setOpenFileChooser([&] { return chosen; });
+    f.find<QAction>("mnuFileOpen")->trigger();
+    QCOMPARE(f.window->windowTitle(), caption);
+    QCOMPARE(int(f.gv.NumPoints), 16);
+    QVERIFY(f.messages.isEmpty());
+    chosen = QString::fromStdString(fixtures.write("chosen.4d", "[3]"));
+    f.find<QAction>("mnuFileOpen")->trigger();
+    QCOMPARE(f.window->windowTitle(), "Quadralis: " + chosen);
+    QCOMPARE(int(f.gv.NumPoints), 1);
+}
+
+void tst_MainWindow::menus_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("menu");
+    QTest::newRow("open") << "mnuFileOpen" << "&Open..." << "&File";
+    QTest::newRow("reload") << "mnuFileReload" << "&Reload" << "&File";
+    QTest::newRow("exit") << "mnuFileExit" << "E&xit" << "&File";
+    QTest::newRow("refresh") << "mnuViewRefresh" << "&Refresh" << "&View";
+    QTest::newRow("sphere") << "mnuToolsSphere" << "Sphere Creator" << "&Tools";
+    QTest::newRow("matrix") << "mnuMatrixOps" << "Matrix Operations" << "Math Routines";
+    QTest::newRow("points") << "mnuShowPoints" << "Show Points" << "Math Routines";
+    QTest::newRow("about") << "mnuHelpAbout" << "&About " << "&Help";
+}
+
+void tst_MainWindow::menus()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QString, menu);
+    MainWindowFixture f;
+    QAction *action = f.find<QAction>(name);
+    QVERIFY(action);
+    QCOMPARE(action->text(), caption);
+    const QList<QObject *> owners = action->associatedObjects();
+    QVERIFY(!owners.isEmpty());
+    auto *owner = qobject_cast<QMenu *>(owners.first());
+    QVERIFY(owner);
+    QCOMPARE(owner->title(), menu);
+    if (name == "mnuFileExit") {
+        const QList<QAction *> items = owner->actions();
+        QCOMPARE(items.size(), 4);
+        QVERIFY(items[2]->isSeparator());
+        QCOMPARE(items[3], action);
+    }
+    if (menu == "Math Routines")
+        QCOMPARE(owner->menuAction()->associatedObjects().first()->property("title").toString(), QString("&Tools"));
+    const QStringList bar = [&] {
+        QStringList titles;
+        for (QAction *a : f.window->menuBar()->actions())
+            titles << a->text();
+        return titles;
+    }();
+    QCOMPARE(bar, (QStringList{"&File", "&View", "&Tools", "&Help"}));
+}
+
+void tst_MainWindow::resizeRule_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("displayWidth");
+    QTest::addColumn<int>("displayHeight");
+    QTest::addColumn<int>("framesLeft");
+    QTest::addColumn<int>("statusTop");
+    QTest::newRow("10000 x 9000") << 10000 << 9000 << 8005 << 8025 << 8105 << 8025;
+    QTest::newRow("narrow keeps width") << 1995 << 9000 << 8055 << 8025 << 8155 << 8025;
+    QTest::newRow("just wide enough") << 1996 << 9000 << 1 << 8025 << 101 << 8025;
+    QTest::newRow("low keeps height") << 10000 << 1500 << 8005 << 7455 << 8105 << 525;
+    QTest::newRow("status above the top") << 10000 << 600 << 8005 << 7455 << 8105 << -375;
+}
+
+void tst_MainWindow::resizeRule()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, displayWidth);
+    QFETCH(int, displayHeight);
+    QFETCH(int, framesLeft);
+    QFETCH(int, statusTop);
+    const MainLayout next = ResizeMainLayout(MainLayout{}, width, height);
+    QCOMPARE(next.displayWidth, displayWidth);
+    QCOMPARE(next.displayHeight, displayHeight);
+    QCOMPARE(next.framesLeft, framesLeft);
+    QCOMPARE(next.statusTop, statusTop);
+    QCOMPARE(next.statusWidth, displayWidth);
+}
+
+void tst_MainWindow::resizeAppliesGeometry()
+{
+    MainWindowFixture f;
+    RunStartup(*f.window, f.gv, {hypercube()}, "/nowhere");
+    const long long before = f.frames();
+    f.window->ApplyOuterSize(10000, 9000);
+    QCOMPARE(f.frames(), before + 1);
+    const double d = f.window->dpi();
+    for (int i = 0; i < 2; ++i)
+        QCOMPARE(f.window->display(i)->geometry(), QRect(0, 0, TwipsToPixels(8005, d), TwipsToPixels(8025, d)));
+    for (const char *frame : {"fraRotation", "fraTranslation", "fraCamera", "fraRender"})
+        QCOMPARE(f.find<QWidget>(frame)->x(), TwipsToPixels(8105, d));
+    QCOMPARE(f.find<QWidget>("fraCamera")->y(), TwipsToPixels(3720, d));
+    QCOMPARE(f.find<QLabel>("lblStatus")->geometry(),
+             QRect(0, TwipsToPixels(8025, d), TwipsToPixels(8005, d), TwipsToPixels(375, d)));
+    // The canvas follows its widget, and the renderer scales by surface 1's height.
+    QCOMPARE(f.window->display(1)->canvas().image().height(), TwipsToPixels(8025, d));
+    QCOMPARE(f.gv.ViewScale, TwipsToPixels(8025, d) / (std::tan(f.gv.FieldOfView / 2) * 5));
+}
+
+void tst_MainWindow::aboutBox()
+{
+    MainWindowFixture f;
+    f.window->show();
+    QString title, version, okText;
+    bool okDefault = false, modal = false;
+    QWidget *owner = nullptr;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        title = box->windowTitle();
+        modal = box->isModal();
+        owner = box->parentWidget();
+        version = box->findChild<QLabel *>("lblVersion")->text();
+        auto *ok = box->findChild<QPushButton *>("cmdOK");
+        okText = ok->text();
+        okDefault = ok->isDefault();
+        QTest::keyClick(box, Qt::Key_Escape);  // the cancel button closes it too
+    });
+    f.find<QAction>("mnuHelpAbout")->trigger();  // returns once the box is closed
+    QCOMPARE(title, QString("About Quadralis"));
+    QVERIFY(modal);
+    QCOMPARE(owner, f.window.get());
+    QCOMPARE(version, QString("Verson 1.0 -  01/27/2001"));
+    QCOMPARE(okText, QString("Piss off"));
+    QVERIFY(okDefault);
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void tst_MainWindow::toolWindows()
+{
+    MainWindowFixture f;
+    RunStartup(*f.window, f.gv, {hypercube()}, "/nowhere");
+    f.find<QAction>("mnuToolsSphere")->trigger();
+    f.find<QAction>("mnuShowPoints")->trigger();
+    f.find<QAction>("mnuMatrixOps")->trigger();
+    QWidget *sphere = f.window->findChild<QWidget *>("frmSphereCreator");
+    QWidget *points = f.window->findChild<QWidget *>("frmShowPoints");
+    QWidget *matrix = f.window->findChild<QWidget *>("frmMatrix");
+    QVERIFY(sphere && points && matrix);
+    QVERIFY(sphere->isVisible() && points->isVisible() && matrix->isVisible());
+    QCOMPARE(sphere->windowTitle(), QString("Form1"));
+    QCOMPARE(points->windowTitle(), QString("Loaded Points List"));
+    QCOMPARE(matrix->windowTitle(), QString("Matrix Functions"));
+    // Choosing an item again shows the same window.
+    f.find<QAction>("mnuToolsSphere")->trigger();
+    QCOMPARE(f.window->findChildren<QWidget *>("frmSphereCreator").size(), 1);
+
+    QStringList closed;
+    struct CloseSpy : QObject {
+        QStringList *log;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() == QEvent::Close)
+                *log << o->objectName();
+            return false;
+        }
+    } spy;
+    spy.log = &closed;
+    for (QWidget *w : {sphere, points, matrix})
+        w->installEventFilter(&spy);
+    f.window->close();
+    QCOMPARE(closed, (QStringList{"frmMatrix", "frmShowPoints", "frmSphereCreator"}));
+    QCOMPARE(f.programEnds, 1);
+}
+
+void tst_MainWindow::settingsAtClose()
+{
+    QFile::remove(settingsFile());
+    MainWindowFixture f;
+    f.window->show();
+    f.window->setGeometry(40, 60, 700, 600);
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    const QRect outer = f.window->frameGeometry();
+    const double d = f.window->dpi();
+    f.find<QAction>("mnuFileExit")->trigger();
+    QCOMPARE(f.programEnds, 1);
+    QVERIFY(QFile::exists(settingsFile()));
+    QSettings settings(settingsFile(), QSettings::IniFormat);
+    settings.beginGroup("Settings");
+    QCOMPARE(settings.value("MainLeft").toString(), QString::number(PixelsToTwips(outer.left(), d)));
+    QCOMPARE(settings.value("MainTop").toString(), QString::number(PixelsToTwips(outer.top(), d)));
+    QCOMPARE(settings.value("MainWidth").toString(), QString::number(PixelsToTwips(outer.width(), d)));
+    QCOMPARE(settings.value("MainHeight").toString(), QString::number(PixelsToTwips(outer.height(), d)));
+}
+
+void tst_MainWindow::nothingStoredWhenMinimised()
+{
+    QFile::remove(settingsFile());
+    MainWindowFixture f;
+    f.window->show();
+    f.window->setWindowState(Qt::WindowMinimized);
+    QTRY_VERIFY(f.window->isMinimized());
+    f.window->close();
+    QCOMPARE(f.programEnds, 1);
+    QVERIFY(!QFile::exists(settingsFile()));
+}
+
+QTEST_MAIN(tst_MainWindow)
+#include "tst_main_window.moc"
