@@ -4,7 +4,7 @@
 #include "NumberText.h"
 
 #include <QButtonGroup>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -23,9 +23,11 @@ constexpr int kScrollWidth = 18;
 const QString kHeading = "X            Y           Z           W";
 const char *const kColumnNames[] = {"txtXCol(%1)", "txtYCol(%1)", "txtZCol(%1)", "txtWCol(%1)"};
 
-QString Text(double value)
+// Long numbers show their leading digits.
+void Show(QLineEdit *box, double value)
 {
-    return QString::fromStdString(GeneralForm(value));
+    box->setText(QString::fromStdString(GeneralForm(value)));
+    box->setCursorPosition(0);
 }
 }
 
@@ -68,22 +70,23 @@ void frmShowPoints::CreateControls()
     lblNumPtsLoaded->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblNumPtsLoaded->setGeometry(width / 2, kMargin, width / 2 - kMargin, 22);
 
-    // The heading's letters are spread by widening its blanks so that they
-    // stand over the middles of their columns.
+    // The heading's letters are spread (extra space after every character)
+    // so that they stand over the middles of their columns.
     const int headingTop = kMargin + 52;
     Label1 = new QLabel(kHeading, this);
     Label1->setObjectName("Label1");
     {
-        QFont font = Label1->font();
-        const QFontMetrics plain(font);
-        auto centre = [&](QChar letter) {
+        auto centre = [](const QFontMetricsF &metrics, QChar letter) {
             const int at = kHeading.indexOf(letter);
-            return plain.horizontalAdvance(kHeading.left(at)) + plain.horizontalAdvance(letter) / 2.0;
+            return metrics.horizontalAdvance(kHeading.left(at)) + metrics.horizontalAdvance(letter) / 2;
         };
-        const qreal blanks = kHeading.count(' ');
-        font.setWordSpacing((3 * kColumnPitch - (centre('W') - centre('X'))) / blanks);
+        QFont font = Label1->font();
+        const QFontMetricsF plain(font);
+        const qreal spread = 3 * kColumnPitch - (centre(plain, 'W') - centre(plain, 'X'));
+        font.setLetterSpacing(QFont::AbsoluteSpacing, spread / kHeading.indexOf('W'));
         Label1->setFont(font);
-        Label1->move(columnsLeft + kBoxWidth / 2 - static_cast<int>(centre('X')), headingTop);
+        const QFontMetricsF spaced(font);
+        Label1->move(columnsLeft + kBoxWidth / 2 - qRound(centre(spaced, 'X')), headingTop);
         Label1->resize(columnsRight - Label1->x(), 20);
     }
 
@@ -183,10 +186,10 @@ void frmShowPoints::UpdatePt()
 {
     UpdateRows(gv_.NumPoints, Entries(gv_.Points), "Points", 4, [this](size_t entry, const std::array<QLineEdit *, 4> &row) {
         const Vector4 &p = gv_.Points[entry];
-        row[0]->setText(Text(p.X));
-        row[1]->setText(Text(p.Y));
-        row[2]->setText(Text(p.Z));
-        row[3]->setText(Text(p.W));
+        Show(row[0], p.X);
+        Show(row[1], p.Y);
+        Show(row[2], p.Z);
+        Show(row[3], p.W);
     });
 }
 
@@ -194,7 +197,7 @@ void frmShowPoints::UpdateLn()
 {
     UpdateRows(gv_.NumLines, Entries(gv_.Lines), "Lines", 2, [this](size_t entry, const std::array<QLineEdit *, 4> &row) {
         const Vector4 &line = gv_.Lines[entry];
-        row[0]->setText(Text(line.X));
-        row[1]->setText(Text(line.Y));
+        Show(row[0], line.X);
+        Show(row[1], line.Y);
     });
 }
