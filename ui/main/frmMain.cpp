@@ -136,6 +136,9 @@ QScrollBar *frmMain::addScrollBar(QWidget *parent, const char *name, int minimum
     bar->setPageStep(pageStep);
     bar->setValue(value);
     bar->setTracking(false);  // act on a thumb drag only when it ends
+    // A horizontal QScrollBar inverts its keys by default (Right lowers the
+    // value); these bars are settings, so Right and wheel-up raise them.
+    bar->setInvertedControls(false);
     bar->setGeometry(twipsRect(left, top, width, height));
     return bar;
 }
