@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QFile>
 #include <QGroupBox>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -51,6 +52,27 @@ QString chooseSceneFile(QWidget *owner)
     return QFileDialog::getOpenFileName(owner, QString(), QString(), QStringLiteral("4D Files (*.4d)"));
 }
 
+// The twip sizes were laid out for a narrow bitmap font. Where the font shown
+// is wider, a caption shrinks a little rather than hide under the control that
+// stands to its right.
+void fitCaptions(QWidget *frame)
+{
+    const QList<QWidget *> children = frame->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QLabel *label : frame->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+        int room = label->width();
+        for (const QWidget *other : children) {
+            const QRect g = other->geometry();
+            if (other != label && g.left() > label->x() && g.left() < label->x() + room
+                && g.top() < label->geometry().bottom() && g.bottom() > label->y())
+                room = g.left() - label->x() - 1;
+        }
+        QFont font = label->font();
+        while (QFontMetricsF(font).horizontalAdvance(label->text()) > room && font.pointSizeF() > 6)
+            font.setPointSizeF(font.pointSizeF() - 0.5);
+        if (font != label->font())
+            label->setFont(font);
+    }
+}
 }  // namespace
 
 frmMain::frmMain(GlobalVariables &gv, QWidget *parent)
@@ -76,6 +98,8 @@ frmMain::frmMain(GlobalVariables &gv, QWidget *parent)
     createTranslationFrame();
     createCameraFrame();
     createRenderFrame();
+    for (QGroupBox *frame : {fraRotation_, fraTranslation_, fraCamera_, fraRender_})
+        fitCaptions(frame);
     createMenus();
     createTimers();
     connectHandlers();
