@@ -1,0 +1,256 @@
+// Runs the built quadralis-cli render on fixture scenes and checks the PNG by
+// its pixels, and the exit codes and messages of bad options and files.
+
+#include "TempDir.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QtTest>
+
+class tst_RenderCli : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void pixels_data();
+    void pixels();
+    void defaultsAreTheStartValues();
+    void badOptions_data();
+    void badOptions();
+    void loadFailures_data();
+    void loadFailures();
+    void unwritableOutput();
+
+private:
+    struct Result {
+        int exitCode;
+        QByteArray out;
+        QByteArray err;
+    };
+    Result run(const QStringList &args);
+    QString cli;
+    FixtureDir fixtures;
+};
+
+namespace {
+constexpr QRgb kBlack = 0xFF000000u;
+constexpr QRgb kBlue = 0xFF0000FFu;
+constexpr QRgb kRed = 0xFFFF0000u;
+constexpr QRgb kMagenta = 0xFFFF00FFu;
+
+int litCount(const QImage &image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixel(x, y) != kBlack;
+    return n;
+}
+}  // namespace
+
+void tst_RenderCli::initTestCase()
+{
+    cli = qEnvironmentVariable("QUADRALIS_BINARY_DIR") + "/cli/quadralis-cli";
+    QVERIFY2(QFileInfo(cli).isExecutable(), qPrintable(cli));
+}
+
+tst_RenderCli::Result tst_RenderCli::run(const QStringList &args)
+{
+    QProcess p;
+    p.start(cli, args);
+    if (!p.waitForFinished(20000))
+        return {-1, {}, "timeout"};
+    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+void tst_RenderCli::pixels_data()
+{
+    QTest::addColumn<QByteArray>("scene");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QList<QPoint>>("at");
+    QTest::addColumn<QList<QRgb>>("colours");
+    QTest::addColumn<int>("lit");  // -1: not checked
+
+    const QByteArray unitX = "[0,0,0,0]\r\n[1,0,0,0]\r\n(1-2)\r\n";
+    QTest::newRow("defaults: centre and unit X") << unitX << QStringList{} << QSize(640, 480)
+                                                 << QList<QPoint>{{320, 240}, {416, 240}, {370, 240}, {370, 241}}
+                                                 << QList<QRgb>{kBlue, kBlue, kBlue, kBlack} << 97;
+    QTest::newRow("size halves the scale") << unitX << QStringList{"--size", "320x240"} << QSize(320, 240)
+                                           << QList<QPoint>{{160, 120}, {208, 120}} << QList<QRgb>{kBlue, kBlue}
+                                           << 49;
+    QTest::newRow("stereo with depth 0 is magenta")
+        << unitX << QStringList{"--stereo", "--depth", "0"} << QSize(640, 480)
+        << QList<QPoint>{{320, 240}, {370, 240}, {416, 240}} << QList<QRgb>{kMagenta, kMagenta, kMagenta} << 97;
+    QTest::newRow("stereo pair at depth 10") << QByteArray("[1,0,0,0]") << QStringList{"--stereo"} << QSize(640, 480)
+                                             << QList<QPoint>{{416, 240}, {415, 240}} << QList<QRgb>{kBlue, kRed} << 2;
+    QTest::newRow("rotate XY 90") << QByteArray("[1,0,0,0]") << QStringList{"--rotate", "XY=90"} << QSize(640, 480)
+                                  << QList<QPoint>{{320, 144}} << QList<QRgb>{kBlue} << 1;
+    QTest::newRow("rotations in order: XW then XY")
+        << QByteArray("[1,0,0,0]") << QStringList{"--rotate", "XW=90", "--rotate", "XY=90"} << QSize(640, 480)
+        << QList<QPoint>{{320, 240}} << QList<QRgb>{kBlue} << 1;
+    QTest::newRow("rotations in order: XY then XW")
+        << QByteArray("[1,0,0,0]") << QStringList{"--rotate=xy=90", "--rotate", "XW=90"} << QSize(640, 480)
+        << QList<QPoint>{{320, 144}} << QList<QRgb>{kBlue} << 1;
+    // Each plane by +90 degrees, on a point whose picture moves the other way
+    // when the sense is reversed: first' = second, second' = -first.
+    QTest::newRow("rotate YZ 90: Z to Y")
+        << QByteArray("[0,0,1,0]") << QStringList{"--rotate", "YZ=90"} << QSize(640, 480)
+        << QList<QPoint>{{320, 336}} << QList<QRgb>{kBlue} << 1;
+    QTest::newRow("rotate XZ 90: Z to -X")
+        << QByteArray("[0,0,1,0]") << QStringList{"--rotate", "XZ=90"} << QSize(640, 480)
+        << QList<QPoint>{{224, 240}} << QList<QRgb>{kBlue} << 1;
+    QTest::newRow("rotate XW 90: W to -X")
+        << QByteArray("[0,0,0,1]") << QStringList{"--rotate", "XW=90"} << QSize(640, 480)
+        << QList<QPoint>{{224, 240}} << QList<QRgb>{kBlue} << 1;
+    QTest::newRow("rotate YW 90: W to -Y")
+        << QByteArray("[0,0,0,1]") << QStringList{"--rotate", "YW=90"} << QSize(640, 480)
+        << QList<QPoint>{{320, 144}} << QList<QRgb>{kBlue} << 1;
+    QTest::newRow("rotate ZW 90: W to -Z, nearer the eye")
+        << QByteArray("[1,0,0,1]") << QStringList{"--rotate", "ZW=90"} << QSize(640, 480)
+        << QList<QPoint>{{440, 240}} << QList<QRgb>{kBlue} << 1;
+    QTest::newRow("rotate by 0 and 360 leaves the point")
+        << QByteArray("[1,0,0,0]") << QStringList{"--rotate", "XZ=0", "--rotate", "YW=360"} << QSize(640, 480)
+        << QList<QPoint>{{416, 240}} << QList<QRgb>{kBlue} << 1;
+    QTest::newRow("translate") << unitX << QStringList{"--translate", "1,0,0,0"} << QSize(640, 480)
+                               << QList<QPoint>{{416, 240}, {512, 240}, {320, 240}}
+                               << QList<QRgb>{kBlue, kBlue, kBlack} << 97;
+    QTest::newRow("zoom") << QByteArray("[1,0,0,0]") << QStringList{"--zoom", "10,5"} << QSize(640, 480)
+                          << QList<QPoint>{{368, 240}} << QList<QRgb>{kBlue} << 1;
+    QTest::newRow("fov 60") << QByteArray("[1,0,0,0]") << QStringList{"--fov", "60"} << QSize(640, 480)
+                            << QList<QPoint>{{486, 240}} << QList<QRgb>{kBlue} << 1;
+    QTest::newRow("width 3") << QByteArray("[0,0,0,0]") << QStringList{"--width", "3"} << QSize(640, 480)
+                             << QList<QPoint>{{319, 239}, {321, 241}, {322, 240}}
+                             << QList<QRgb>{kBlue, kBlue, kBlack} << 9;
+    QTest::newRow("gradient: blue 12 at the top of W 0..4")
+        << QByteArray("[-1,-1,0,0][0,0,0,4][1,0,0,4](2-3)") << QStringList{"--gradient"} << QSize(640, 480)
+        << QList<QPoint>{{340, 240}, {320, 240}, {224, 144}} << QList<QRgb>{qRgb(0, 0, 12), kBlue, kBlue} << -1;
+    // The segment is drawn after the dots and ORs into them at its ends.
+    QTest::newRow("color W: dark red at maxW")
+        << QByteArray("[0,0,0,0][0,0,0,200][100,0,0,200](2-3)") << QStringList{"--color-w"} << QSize(640, 480)
+        << QList<QPoint>{{400, 240}, {320, 240}, {554, 240}, {555, 240}}
+        << QList<QRgb>{qRgb(165, 0, 0), qRgb(165, 0, 255), qRgb(165, 0, 255), kBlack} << -1;
+}
+
+void tst_RenderCli::pixels()
+{
+    QFETCH(QByteArray, scene);
+    QFETCH(QStringList, options);
+    QFETCH(QSize, size);
+    QFETCH(QList<QPoint>, at);
+    QFETCH(QList<QRgb>, colours);
+    QFETCH(int, lit);
+
+    const QString input = QString::fromStdString(fixtures.write("scene.4d", scene));
+    const QString output = QString::fromStdString(fixtures.path("out.png"));
+    QFile::remove(output);
+    const Result r = run(QStringList{"render", input, "-o", output} + options);
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    QVERIFY(r.err.isEmpty());
+
+    QImage image(output);
+    QVERIFY(!image.isNull());
+    QCOMPARE(image.size(), size);
+    for (qsizetype i = 0; i < at.size(); ++i)
+        QVERIFY2(image.pixel(at[i]) == colours[i], qPrintable(QString("(%1,%2) is #%3")
+                                                                   .arg(at[i].x())
+                                                                   .arg(at[i].y())
+                                                                   .arg(image.pixel(at[i]), 8, 16)));
+    if (lit >= 0)
+        QCOMPARE(litCount(image), lit);
+}
+
+void tst_RenderCli::defaultsAreTheStartValues()
+{
+    const QString input = QString::fromStdString(
+        fixtures.write("cube.4d", "[1,1,1,1][1,-1,1,-1][-1,-1,1,1][-0.5,1,-1,0.5](1-2)(2-3)(3-4)(4-1)(1-3)"));
+    const QString plain = QString::fromStdString(fixtures.path("plain.png"));
+    const QString spelled = QString::fromStdString(fixtures.path("spelled.png"));
+    QCOMPARE(run({"render", input, "-o", plain}).exitCode, 0);
+    QCOMPARE(run({"render", "--size", "640x480", "--zoom", "5,5", "--fov", "90", "--translate", "0,0,0,0",
+                  "--depth", "10", "--width", "1", "-o", spelled, input})
+                 .exitCode,
+             0);
+    const QImage a(plain), b(spelled);
+    QVERIFY(!a.isNull());
+    QVERIFY(litCount(a) > 100);
+    QCOMPARE(a, b);
+}
+
+void tst_RenderCli::badOptions_data()
+{
+    QTest::addColumn<QStringList>("options");  // after "render SCENE -o OUT"
+    QTest::addColumn<QByteArray>("named");
+
+    QTest::newRow("size 0") << QStringList{"--size", "0x480"} << QByteArray("--size");
+    QTest::newRow("size without x") << QStringList{"--size", "640"} << QByteArray("--size");
+    QTest::newRow("size fraction") << QStringList{"--size", "64.5x48"} << QByteArray("--size");
+    QTest::newRow("size missing value") << QStringList{"--size"} << QByteArray("--size");
+    QTest::newRow("width 11") << QStringList{"--width", "11"} << QByteArray("--width");
+    QTest::newRow("width 0") << QStringList{"--width", "0"} << QByteArray("--width");
+    QTest::newRow("width 1.5") << QStringList{"--width", "1.5"} << QByteArray("--width");
+    QTest::newRow("fov 0") << QStringList{"--fov", "0"} << QByteArray("--fov");
+    QTest::newRow("fov 181") << QStringList{"--fov", "181"} << QByteArray("--fov");
+    QTest::newRow("fov text") << QStringList{"--fov", "wide"} << QByteArray("--fov");
+    QTest::newRow("rotate unknown plane") << QStringList{"--rotate", "XX=3"} << QByteArray("--rotate");
+    QTest::newRow("rotate no angle") << QStringList{"--rotate", "XY"} << QByteArray("--rotate");
+    QTest::newRow("rotate bad angle") << QStringList{"--rotate", "XY=1,5"} << QByteArray("--rotate");
+    QTest::newRow("translate three numbers") << QStringList{"--translate", "1,2,3"} << QByteArray("--translate");
+    QTest::newRow("translate inf") << QStringList{"--translate", "1,2,3,inf"} << QByteArray("--translate");
+    QTest::newRow("zoom one number") << QStringList{"--zoom", "1"} << QByteArray("--zoom");
+    QTest::newRow("depth text") << QStringList{"--depth", "-"} << QByteArray("--depth");
+    QTest::newRow("flag with a value") << QStringList{"--stereo=1"} << QByteArray("--stereo");
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << QByteArray("--bogus");
+    QTest::newRow("second scene") << QStringList{"other.4d"} << QByteArray("other.4d");
+}
+
+void tst_RenderCli::badOptions()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, named);
+    const QString input = QString::fromStdString(fixtures.write("ok.4d", "[1,0,0,0]"));
+    const QString output = QString::fromStdString(fixtures.path("bad.png"));
+    const Result r = run(QStringList{"render", input, "-o", output} + options);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.startsWith("quadralis-cli render: " + named + ":"), r.err.constData());
+    QVERIFY(!QFileInfo::exists(output));
+}
+
+void tst_RenderCli::loadFailures_data()
+{
+    QTest::addColumn<QByteArray>("scene");  // empty: no file at all
+    QTest::addColumn<QByteArray>("message");  // %1 = the path
+
+    QTest::newRow("missing file") << QByteArray() << QByteArray("File does not exist: %1\n");
+    QTest::newRow("parse error 3") << QByteArray("[1,2,3,4,5]") << QByteArray("Error  3 in input file near line  1\n");
+    QTest::newRow("no points") << QByteArray("(1-2)") << QByteArray("File has no valid point data: %1\n");
+}
+
+void tst_RenderCli::loadFailures()
+{
+    QFETCH(QByteArray, scene);
+    QFETCH(QByteArray, message);
+    const QString input = scene.isEmpty() ? QString::fromStdString(fixtures.path("absent.4d"))
+                                          : QString::fromStdString(fixtures.write("broken.4d", scene));
+    const QString output = QString::fromStdString(fixtures.path("never.png"));
+    const Result r = run({"render", input, "-o", output});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err, QString::fromLatin1(message).replace("%1", input).toUtf8());
+    QVERIFY(!QFileInfo::exists(output));
+
+    // Missing arguments are usage faults, not load faults.
+    QCOMPARE(run({"render", input}).exitCode, 2);
+    QCOMPARE(run({"render", "-o", output}).exitCode, 2);
+}
+
+void tst_RenderCli::unwritableOutput()
+{
+    const QString input = QString::fromStdString(fixtures.write("ok.4d", "[1,0,0,0]"));
+    const QString output = QString::fromStdString(fixtures.path("no/such/folder/out.png"));
+    const Result r = run({"render", input, "-o", output});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains("cannot write"), r.err.constData());
+}
+
+QTEST_GUILESS_MAIN(tst_RenderCli)
+#include "tst_render_cli.moc"
