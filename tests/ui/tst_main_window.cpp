@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QtTest>
@@ -34,6 +35,7 @@ private slots:
     void resizeRule();
     void resizeAppliesGeometry();
     void aboutBox();
+    void realMessageBox();
     void toolWindows();
     void settingsAtClose();
     void nothingStoredWhenMinimised();
@@ -270,6 +272,36 @@ void tst_MainWindow::aboutBox()
     QCOMPARE(version, QString("Verson 1.0 -  01/27/2001"));
     QCOMPARE(okText, QString("Piss off"));
     QVERIFY(okDefault);
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void tst_MainWindow::realMessageBox()
+{
+    GlobalVariables gv;
+    frmMain window(gv);  // the program's own presenter: a modal QMessageBox
+    QString title, text;
+    bool modal = false;
+    QMessageBox::Icon icon = QMessageBox::Critical;
+    QList<QAbstractButton *> buttons;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        title = box->windowTitle();
+        text = box->text();
+        modal = box->isModal();
+        icon = box->icon();
+        buttons = box->buttons();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    const std::string cwd = fixtures.dir.path().toStdString();
+    RunStartup(window, gv, {}, cwd);  // returns once the box is answered
+    QCOMPARE(title, QString("Quadralis"));
+    QCOMPARE(text, QString::fromStdString("File does not exist: " + cwd + "/hypercube.4d"));
+    QVERIFY(modal);
+    QCOMPARE(icon, QMessageBox::NoIcon);
+    QCOMPARE(buttons.size(), 1);
+    QCOMPARE(buttons[0]->text().remove('&'), QString("OK"));
     QVERIFY(!QApplication::activeModalWidget());
 }
 
