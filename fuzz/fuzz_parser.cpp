@@ -9,13 +9,16 @@
 //   bit 4  draw a second frame after the first
 //   bit 5  split the text at each NUL byte and load the parts one after another
 //   bit 7  the kParamBytes bytes before the selector are view parameters
-//          (surface size, pen width, zooms, field of view, depth, translation)
-//          instead of text; without it the start values are used.
+//          (surface size, pen width, zooms, field of view, depth, translation,
+//          a turn of the scene in one of the rotate buttons' planes) instead
+//          of text; without it the start values are used.
 
 #include "Frontend.h"
 #include "GlobalVariables.h"
+#include "MathProcs.h"
 #include "RasterCanvas.h"
 #include "Renderer.h"
+#include "RotationPlanes.h"
 #include "SceneParser.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -25,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -197,6 +201,8 @@ struct View {
     bool useStartValues = true;
     double zoomZ = 0, zoomW = 0, fieldOfView = 0, stereoDepth = 0;
     Vector4 translation;
+    int plane = 0;
+    double turn = 0;  // degrees, applied to RotatedPoints before drawing
 };
 
 View readView(const uint8_t *data, size_t size)
@@ -210,8 +216,10 @@ View readView(const uint8_t *data, size_t size)
     view.zoomZ = pickDouble(fdp);
     view.zoomW = pickDouble(fdp);
     view.fieldOfView = pickDouble(fdp) * kPi / 180;  // typed in degrees
-    view.stereoDepth = static_cast<double>(fdp.ConsumeIntegralInRange<int>(-50, 50));
+    view.stereoDepth = pickDouble(fdp);
     view.translation = MakeVector4(pickDouble(fdp), pickDouble(fdp), pickDouble(fdp), pickDouble(fdp));
+    view.plane = fdp.ConsumeIntegralInRange<int>(0, 5);
+    view.turn = pickDouble(fdp);
     return view;
 }
 
@@ -225,6 +233,15 @@ void applyView(GlobalVariables &gv, const View &view)
     gv.FieldOfView = view.fieldOfView;
     gv.StereoDepth = view.stereoDepth;
     gv.Translation = view.translation;
+    // One press of a rotate button: a point whose product fails keeps its value.
+    const RotationPlane &plane = kRotationPlanes[view.plane];
+    const std::optional<Matrix4> m = MakeRotationMatrix(plane.first, plane.second, view.turn);
+    check(m.has_value(), "a finite angle in a button's plane gives a matrix");
+    for (int k = 1; k <= gv.NumPoints && static_cast<size_t>(k) < gv.RotatedPoints.size(); ++k) {
+        Vector4 &p = gv.RotatedPoints[static_cast<size_t>(k)];
+        if (const std::optional<Vector4> turned = TransformVector(p, *m))
+            p = *turned;
+    }
 }
 
 // One frame; checks the buffer swap and, with plain colours, that every pixel
