@@ -1,9 +1,21 @@
+// quadralis-cli generate NAME [params]: a generated scene as ".4d" text on stdout.
+
 #include "Commands.h"
+
+#include "SceneGenerators.h"
 
 #include <ostream>
 
-int RunGenerate(const Arguments &, std::ostream &, std::ostream &err)
+int RunGenerate(const Arguments &args, std::ostream &out, std::ostream &err)
 {
-    err << "quadralis-cli generate: not built yet\n";
-    return 2;
+    const GenerateResult result = GenerateNamedScene(args);
+    if (!result.scene) {
+        err << "quadralis-cli generate: " << result.error << '\n'
+            << "usage: quadralis-cli generate NAME [params], NAME one of:\n"
+            << AvailableGeneratorsText();
+        return 2;
+    }
+    out << WriteSceneText(*result.scene, result.command);
+    out.flush();
+    return out ? 0 : 1;
 }

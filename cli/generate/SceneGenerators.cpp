@@ -1,0 +1,481 @@
+#include "SceneGenerators.h"
+
+#include "Frontend.h"
+#include "NumberText.h"
+#include "SphereGenerator.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <set>
+
+namespace {
+
+constexpr double kTwoPi = 2 * kPi;
+constexpr double kRadius = 2;  // every generated polytope and grid but the sphere
+
+double length(const Vector4 &v) { return std::sqrt(v.X * v.X + v.Y * v.Y + v.Z * v.Z + v.W * v.W); }
+
+double distance(const Vector4 &a, const Vector4 &b)
+{
+    return length(MakeVector4(a.X - b.X, a.Y - b.Y, a.Z - b.Z, a.W - b.W));
+}
+
+// The trigonometry of the grids leaves about 1e-15 where a coordinate is 0
+// (the program's pi has 15 digits); such residues are written as 0.
+double tidy(double value) { return std::abs(value) < 1e-12 ? 0.0 : value; }
+
+Vector4 tidyVector(double x, double y, double z, double w) { return MakeVector4(tidy(x), tidy(y), tidy(z), tidy(w)); }
+
+// ---------------------------------------------------------------------------
+// Regular polytopes: vertex sets as signed permutations of a few base vectors.
+
+using Coordinates = std::array<double, 4>;
+enum class Permutations { All, Even };
+
+bool isEven(const std::array<int, 4> &order)
+{
+    int inversions = 0;
+    for (int i = 0; i < 4; ++i)
+        for (int j = i + 1; j < 4; ++j)
+            inversions += order[static_cast<size_t>(i)] > order[static_cast<size_t>(j)];
+    return inversions % 2 == 0;
+}
+
+// Adds every vector made from `base` by a permutation of its coordinates (all,
+// or the even ones only) and a sign change of any of its non-zero entries.
+void addSignedPermutations(std::set<Coordinates> &vertices, const Coordinates &base, Permutations which,
+                           double scale = 1)
+{
+    std::array<int, 4> order{0, 1, 2, 3};
+    do {
+        if (which == Permutations::Even && !isEven(order))
+            continue;
+        for (int signs = 0; signs < 16; ++signs) {
+            Coordinates v{};
+            bool flipsZero = false;
+            for (size_t k = 0; k < 4; ++k) {
+                const double c = base[static_cast<size_t>(order[k])] * scale;
+                const bool flip = (signs >> k) & 1;
+                flipsZero = flipsZero || (flip && c == 0);
+                v[k] = flip ? -c : c;
+            }
+            if (!flipsZero)
+                vertices.insert(v);
+        }
+    } while (std::next_permutation(order.begin(), order.end()));
+}
+
+const double kGolden = (1 + std::sqrt(5.0)) / 2;
+
+std::set<Coordinates> fiveCell()
+{
+    // The regular simplex with one vertex on -X; the other four have X = 1/2.
+    const double s = std::sqrt(2.5);
+    return {{-2, 0, 0, 0},
+            {0.5, -std::sqrt(3.75), 0, 0},
+            {0.5, std::sqrt(5.0 / 12), -2 * std::sqrt(5.0 / 6), 0},
+            {0.5, std::sqrt(5.0 / 12), std::sqrt(5.0 / 6), s},
+            {0.5, std::sqrt(5.0 / 12), std::sqrt(5.0 / 6), -s}};
+}
+
+std::set<Coordinates> tesseract()
+{
+    std::set<Coordinates> v;
+    addSignedPermutations(v, {1, 1, 1, 1}, Permutations::All);
+    return v;
+}
+
+std::set<Coordinates> sixteenCell()
+{
+    std::set<Coordinates> v;
+    addSignedPermutations(v, {2, 0, 0, 0}, Permutations::All);
+    return v;
+}
+
+std::set<Coordinates> twentyFourCell()
+{
+    // The tesseract's vertices and the 16-cell's together.
+    std::set<Coordinates> v = tesseract();
+    addSignedPermutations(v, {2, 0, 0, 0}, Permutations::All);
+    return v;
+}
+
+std::set<Coordinates> oneHundredTwentyCell()
+{
+    // The classic coordinates have circumradius sqrt 8; scaled to 2.
+    const double g = kGolden;
+    const double s = 1 / std::sqrt(2.0);
+    const double r5 = std::sqrt(5.0);
+    std::set<Coordinates> v;
+    addSignedPermutations(v, {0, 0, 2, 2}, Permutations::All, s);
+    addSignedPermutations(v, {1, 1, 1, r5}, Permutations::All, s);
+    addSignedPermutations(v, {1 / (g * g), g, g, g}, Permutations::All, s);
+    addSignedPermutations(v, {1 / g, 1 / g, 1 / g, g * g}, Permutations::All, s);
+    addSignedPermutations(v, {0, 1 / (g * g), 1, g * g}, Permutations::Even, s);
+    addSignedPermutations(v, {0, 1 / g, g, r5}, Permutations::Even, s);
+    addSignedPermutations(v, {1 / g, 1, g, 2}, Permutations::Even, s);
+    return v;
+}
+
+std::set<Coordinates> sixHundredCell()
+{
+    std::set<Coordinates> v = twentyFourCell();
+    addSignedPermutations(v, {kGolden, 1, 1 / kGolden, 0}, Permutations::Even);
+    return v;
+}
+
+struct Polytope {
+    const char *name;
+    const char *title;
+    const char *summary;
+    std::set<Coordinates> (*vertices)();
+};
+
+const Polytope kPolytopes[] = {
+    {"5-cell", "5-cell (regular 4-simplex)", "regular 4-simplex: 5 vertices, 10 edges", fiveCell},
+    {"tesseract", "Tesseract (8-cell, hypercube)", "hypercube: 16 vertices, 32 edges", tesseract},
+    {"16-cell", "16-cell (regular 4-orthoplex)", "regular 4-orthoplex: 8 vertices, 24 edges", sixteenCell},
+    {"24-cell", "24-cell", "24 vertices, 96 edges", twentyFourCell},
+    {"120-cell", "120-cell", "600 vertices, 1200 edges", oneHundredTwentyCell},
+    {"600-cell", "600-cell", "120 vertices, 720 edges", sixHundredCell},
+};
+
+GeneratedScene polytopeScene(const Polytope &polytope)
+{
+    GeneratedScene scene;
+    const std::set<Coordinates> vertices = polytope.vertices();
+    // Largest first, so the tesseract starts at (1, 1, 1, 1).
+    for (auto it = vertices.rbegin(); it != vertices.rend(); ++it)
+        scene.points.push_back(MakeVector4((*it)[0], (*it)[1], (*it)[2], (*it)[3]));
+    scene.lines = EdgesAtMinimumDistance(scene.points);
+    const auto [a, b] = scene.lines.front();
+    const double edge = distance(scene.points[static_cast<size_t>(a - 1)], scene.points[static_cast<size_t>(b - 1)]);
+    scene.description = std::string(polytope.title) + ": " + std::to_string(scene.points.size()) + " vertices, " +
+                        std::to_string(scene.lines.size()) + " edges; centred on the origin, circumradius " +
+                        GeneralForm(length(scene.points.front())) + ", edge length " + GeneralForm(edge);
+    return scene;
+}
+
+// ---------------------------------------------------------------------------
+// Grids.
+
+// n x m points (r1 cos a, r1 sin a, r2 cos b, r2 sin b), a = 2 pi i / n,
+// b = 2 pi j / m, numbered i * m + j + 1; joined around both circles, first
+// the circles in ZW (one a point of XY), then those in XY.
+GeneratedScene torusGrid(int n, int m, double r1, double r2)
+{
+    GeneratedScene scene;
+    for (int i = 0; i < n; ++i) {
+        const double a = kTwoPi * i / n;
+        for (int j = 0; j < m; ++j) {
+            const double b = kTwoPi * j / m;
+            scene.points.push_back(tidyVector(r1 * std::cos(a), r1 * std::sin(a), r2 * std::cos(b), r2 * std::sin(b)));
+        }
+    }
+    const auto number = [m](int i, int j) { return i * m + j + 1; };
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < m; ++j)
+            scene.lines.emplace_back(number(i, j), number(i, (j + 1) % m));
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < m; ++j)
+            scene.lines.emplace_back(number(i, j), number((i + 1) % n, j));
+    return scene;
+}
+
+// Radius of a regular k-gon with unit edges.
+double polygonRadius(int k) { return 0.5 / std::sin(kPi / k); }
+
+class SilentFrontend : public Frontend {
+public:
+    void ShowMessage(const std::string &) override {}
+    void SetCaption(const std::string &) override {}
+    void RenderScene() override {}
+};
+
+// ---------------------------------------------------------------------------
+// The generator table behind GenerateNamedScene.
+
+struct Parameter {
+    const char *name;
+    bool whole;      // a whole number of at least `minimum`
+    double minimum;  // only for whole numbers
+};
+
+struct SceneSize {
+    double points;
+    double lines;
+};
+
+using Values = std::vector<double>;
+
+struct Generator {
+    SceneGeneratorInfo info;
+    std::vector<Parameter> parameters;
+    std::function<SceneSize(const Values &)> size;
+    std::function<GeneratedScene(const Values &)> make;
+};
+
+int whole(double v) { return static_cast<int>(v); }
+
+// The size of a three-sphere grid of n longitudes: n - 1 shells of
+// n (n - 1) + 2 points between the two poles.
+SceneSize threeSphereSize(double n)
+{
+    const double shell = n * (n - 1) + 2;
+    return {(n - 1) * shell + 2, (n - 1) * n * (2 * n - 1) + n * shell};
+}
+
+const std::vector<Generator> &generators()
+{
+    static const std::vector<Generator> table = [] {
+        std::vector<Generator> t;
+        for (const Polytope &p : kPolytopes) {
+            const Polytope *polytope = &p;
+            t.push_back({{p.name, "", p.summary}, {}, nullptr, [polytope](const Values &) {
+                             return polytopeScene(*polytope);
+                         }});
+        }
+        t.push_back({{"duoprism", "P Q", "P-gon x Q-gon, all edges of one length"},
+                     {{"P", true, 3}, {"Q", true, 3}},
+                     [](const Values &v) { return SceneSize{v[0] * v[1], 2 * v[0] * v[1]}; },
+                     [](const Values &v) { return MakeDuoprism(whole(v[0]), whole(v[1])); }});
+        t.push_back({{"clifford-torus", "N M", "N x M grid on the flat torus of the 3-sphere"},
+                     {{"N", true, 3}, {"M", true, 3}},
+                     [](const Values &v) { return SceneSize{v[0] * v[1], 2 * v[0] * v[1]}; },
+                     [](const Values &v) { return MakeCliffordTorus(whole(v[0]), whole(v[1])); }});
+        t.push_back({{"3-sphere", "N", "hypersphere grid: N - 1 two-spheres stacked along W"},
+                     {{"N", true, 3}},
+                     [](const Values &v) { return threeSphereSize(v[0]); },
+                     [](const Values &v) { return MakeThreeSphere(whole(v[0])); }});
+        t.push_back({{"sphere", "R NR NZ", "the sphere creator's grid: radius R, NR points a row, NZ + 1 rows"},
+                     {{"R", false, 0}, {"NR", true, 1}, {"NZ", true, 1}},
+                     [](const Values &v) { return SceneSize{v[1] * (v[2] + 1), 2 * v[1] * v[2]}; },
+                     [](const Values &v) { return MakeSphere(v[0], whole(v[1]), whole(v[2])); }});
+        return t;
+    }();
+    return table;
+}
+
+std::string usageOf(const SceneGeneratorInfo &info)
+{
+    return *info.parameters ? std::string(info.name) + ' ' + info.parameters : std::string(info.name);
+}
+
+}  // namespace
+
+const std::vector<SceneGeneratorInfo> &SceneGenerators()
+{
+    static const std::vector<SceneGeneratorInfo> infos = [] {
+        std::vector<SceneGeneratorInfo> v;
+        for (const Generator &g : generators())
+            v.push_back(g.info);
+        return v;
+    }();
+    return infos;
+}
+
+std::string AvailableGeneratorsText()
+{
+    size_t width = 0;
+    for (const SceneGeneratorInfo &info : SceneGenerators())
+        width = std::max(width, usageOf(info).size());
+    std::string text;
+    for (const SceneGeneratorInfo &info : SceneGenerators()) {
+        const std::string usage = usageOf(info);
+        text += "  " + usage + std::string(width + 3 - usage.size(), ' ') + info.summary + '\n';
+    }
+    return text;
+}
+
+GenerateResult GenerateNamedScene(const std::vector<std::string> &args)
+{
+    GenerateResult result;
+    if (args.empty()) {
+        result.error = "no scene name given";
+        return result;
+    }
+    const auto &table = generators();
+    const auto it = std::find_if(table.begin(), table.end(),
+                                 [&](const Generator &g) { return args[0] == g.info.name; });
+    if (it == table.end()) {
+        result.error = "unknown scene '" + args[0] + "'";
+        return result;
+    }
+    const Generator &generator = *it;
+    const std::string usage = usageOf(generator.info);
+    if (args.size() - 1 != generator.parameters.size()) {
+        result.error = "'" + usage + "' takes " + std::to_string(generator.parameters.size()) + " parameter" +
+                       (generator.parameters.size() == 1 ? "" : "s") + ", got " + std::to_string(args.size() - 1);
+        return result;
+    }
+
+    Values values;
+    std::string command = generator.info.name;
+    for (size_t i = 0; i < generator.parameters.size(); ++i) {
+        const Parameter &p = generator.parameters[i];
+        const std::optional<double> v = ConvertDecimal(args[i + 1]);
+        const bool usable = v && (!p.whole || (*v == std::floor(*v) && *v >= p.minimum));
+        if (!usable) {
+            result.error = std::string(p.name) + " of '" + usage + "' must be " +
+                           (p.whole ? "a whole number of at least " + GeneralForm(p.minimum) : std::string("a number")) +
+                           ", not '" + args[i + 1] + "'";
+            return result;
+        }
+        values.push_back(*v);
+        command += ' ' + GeneralForm(*v);
+    }
+
+    if (generator.size) {
+        const SceneSize size = generator.size(values);
+        if (size.points > kMaxSceneCount || size.lines > kMaxSceneCount) {
+            result.error = "'" + command + "' would make " + GeneralForm(size.points) + " points and " +
+                           GeneralForm(size.lines) + " lines; a scene holds at most " +
+                           std::to_string(kMaxSceneCount) + " of each";
+            return result;
+        }
+    }
+    result.scene = generator.make(values);
+    result.command = command;
+    return result;
+}
+
+std::optional<GeneratedScene> MakeRegularPolytope(const std::string &name)
+{
+    for (const Polytope &p : kPolytopes) {
+        if (name == p.name)
+            return polytopeScene(p);
+    }
+    return std::nullopt;
+}
+
+GeneratedScene MakeDuoprism(int p, int q)
+{
+    // Unit-edge polygons, then the whole scaled to the common circumradius.
+    const double scale = kRadius / std::hypot(polygonRadius(p), polygonRadius(q));
+    GeneratedScene scene = torusGrid(p, q, polygonRadius(p) * scale, polygonRadius(q) * scale);
+    scene.description = std::to_string(p) + "," + std::to_string(q) + "-duoprism: " + std::to_string(p * q) +
+                        " vertices, " + std::to_string(2 * p * q) + " edges; a regular " + std::to_string(p) +
+                        "-gon in XY times a regular " + std::to_string(q) +
+                        "-gon in ZW, centred on the origin, circumradius 2, edge length " + GeneralForm(scale);
+    return scene;
+}
+
+GeneratedScene MakeCliffordTorus(int n, int m)
+{
+    const double r = kRadius / std::sqrt(2.0);
+    GeneratedScene scene = torusGrid(n, m, r, r);
+    scene.description = "Clifford torus " + std::to_string(n) + " x " + std::to_string(m) + ": " +
+                        std::to_string(n * m) + " points, " + std::to_string(2 * n * m) +
+                        " lines; circles of radius " + GeneralForm(r) +
+                        " in XY and in ZW, on the 3-sphere of radius 2 centred on the origin";
+    return scene;
+}
+
+GeneratedScene MakeThreeSphere(int n)
+{
+    // Shell k (k = 1 ... n - 1) is the 2-sphere at angle chi = k pi / n from
+    // the pole W = -2: radius 2 sin chi, at W = -2 cos chi. On it: its south
+    // pole, n - 1 rings of n points at latitudes -pi/2 + l pi / n, its north pole.
+    GeneratedScene scene;
+    const int shellSize = n * (n - 1) + 2;
+    const int shells = n - 1;
+    const auto number = [&](int shell, int local) { return 2 + (shell - 1) * shellSize + local; };
+    const auto ringPoint = [&](int shell, int ring, int column) { return number(shell, 1 + (ring - 1) * n + column); };
+
+    scene.points.push_back(MakeVector4(0, 0, 0, -kRadius));
+    for (int k = 1; k <= shells; ++k) {
+        const double chi = kPi * k / n;
+        const double s = kRadius * std::sin(chi);
+        const double w = -kRadius * std::cos(chi);
+        scene.points.push_back(tidyVector(0, 0, -s, w));
+        for (int l = 1; l < n; ++l) {
+            const double latitude = -kPi / 2 + kPi * l / n;
+            const double r = s * std::cos(latitude);
+            for (int m = 0; m < n; ++m) {
+                const double theta = kTwoPi * m / n;
+                scene.points.push_back(tidyVector(r * std::sin(theta), r * std::cos(theta), s * std::sin(latitude), w));
+            }
+        }
+        scene.points.push_back(tidyVector(0, 0, s, w));
+    }
+    scene.points.push_back(MakeVector4(0, 0, 0, kRadius));
+    const int northPole = static_cast<int>(scene.points.size());
+
+    for (int k = 1; k <= shells; ++k) {
+        for (int l = 1; l < n; ++l)
+            for (int m = 0; m < n; ++m)
+                scene.lines.emplace_back(ringPoint(k, l, m), ringPoint(k, l, (m + 1) % n));
+        for (int m = 0; m < n; ++m) {
+            scene.lines.emplace_back(number(k, 0), ringPoint(k, 1, m));
+            for (int l = 1; l + 1 < n; ++l)
+                scene.lines.emplace_back(ringPoint(k, l, m), ringPoint(k, l + 1, m));
+            scene.lines.emplace_back(ringPoint(k, n - 1, m), number(k, shellSize - 1));
+        }
+    }
+    for (int local = 0; local < shellSize; ++local) {
+        scene.lines.emplace_back(1, number(1, local));
+        for (int k = 1; k < shells; ++k)
+            scene.lines.emplace_back(number(k, local), number(k + 1, local));
+        scene.lines.emplace_back(number(shells, local), northPole);
+    }
+
+    scene.description = "3-sphere grid " + std::to_string(n) + ": " + std::to_string(scene.points.size()) +
+                        " points, " + std::to_string(scene.lines.size()) + " lines; the 3-sphere of radius 2 " +
+                        "centred on the origin as " + std::to_string(shells) +
+                        " two-spheres stacked along W between its poles, joined along W";
+    return scene;
+}
+
+GeneratedScene MakeSphere(double radius, int radialSections, int zSections)
+{
+    GlobalVariables gv;
+    SilentFrontend frontend;
+    GenerateSphere(gv, radius, radialSections, zSections, frontend);
+    GeneratedScene scene;
+    scene.points.assign(gv.Points.begin() + 1, gv.Points.begin() + 1 + gv.NumPoints);
+    for (int i = 1; i <= gv.NumLines; ++i) {
+        const Vector4 &line = gv.Lines[static_cast<size_t>(i)];
+        scene.lines.emplace_back(static_cast<int>(line.X), static_cast<int>(line.Y));
+    }
+    scene.description = "Sphere of radius " + GeneralForm(radius) + " in W = 0: " + std::to_string(radialSections) +
+                        " points a row, " + std::to_string(zSections + 1) +
+                        " rows from pole to pole, joined along meridians and rings (the sphere creator's grid)";
+    return scene;
+}
+
+std::vector<std::pair<int, int>> EdgesAtMinimumDistance(const std::vector<Vector4> &points)
+{
+    const size_t n = points.size();
+    double shortest = INFINITY;
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = i + 1; j < n; ++j) {
+            const double d = distance(points[i], points[j]);
+            if (d > 0)
+                shortest = std::min(shortest, d);
+        }
+    std::vector<std::pair<int, int>> edges;
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = i + 1; j < n; ++j) {
+            const double d = distance(points[i], points[j]);
+            if (d > 0 && d <= shortest * (1 + 1e-9))
+                edges.emplace_back(static_cast<int>(i + 1), static_cast<int>(j + 1));
+        }
+    return edges;
+}
+
+std::string WriteSceneText(const GeneratedScene &scene, const std::string &command)
+{
+    std::string text;
+    text.reserve(scene.points.size() * 64 + scene.lines.size() * 16 + 512);
+    text += "# " + scene.description + "\r\n";
+    text += "# Made by: quadralis-cli generate " + command + "\r\n";
+    text += "# " + std::to_string(scene.points.size()) + " point records [x,y,z,w], then " +
+            std::to_string(scene.lines.size()) + " line records (a-b) joining points numbered from 1.\r\n";
+    for (const Vector4 &p : scene.points)
+        text += '[' + GeneralForm(p.X) + ',' + GeneralForm(p.Y) + ',' + GeneralForm(p.Z) + ',' + GeneralForm(p.W) + "]\r\n";
+    for (const auto &[from, to] : scene.lines)
+        text += '(' + std::to_string(from) + '-' + std::to_string(to) + ")\r\n";
+    return text;
+}

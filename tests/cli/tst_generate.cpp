@@ -1,0 +1,433 @@
+// The scene generators of 'quadralis-cli generate': the regular polytopes'
+// counts and shapes, the grids, the text read back by the real parser, and the
+// command's refusals.
+
+#include "NumberText.h"
+#include "RecordingFrontend.h"
+#include "SceneGenerators.h"
+#include "SceneParser.h"
+#include "SphereGenerator.h"
+#include "TempDir.h"
+
+#include <QProcess>
+#include <QtTest>
+
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace {
+
+double length(const Vector4 &v) { return std::sqrt(v.X * v.X + v.Y * v.Y + v.Z * v.Z + v.W * v.W); }
+
+double distance(const Vector4 &a, const Vector4 &b)
+{
+    return length(MakeVector4(a.X - b.X, a.Y - b.Y, a.Z - b.Z, a.W - b.W));
+}
+
+bool near(double a, double b, double tolerance = 1e-9) { return std::abs(a - b) <= tolerance * std::max(1.0, std::abs(b)); }
+
+const Vector4 &point(const GeneratedScene &scene, int number) { return scene.points[static_cast<size_t>(number - 1)]; }
+
+double lineLength(const GeneratedScene &scene, const std::pair<int, int> &line)
+{
+    return distance(point(scene, line.first), point(scene, line.second));
+}
+
+// Number of lines at each point number.
+std::map<int, int> degrees(const GeneratedScene &scene)
+{
+    std::map<int, int> d;
+    for (int i = 1; i <= static_cast<int>(scene.points.size()); ++i)
+        d[i] = 0;
+    for (const auto &[a, b] : scene.lines) {
+        ++d[a];
+        ++d[b];
+    }
+    return d;
+}
+
+// Empty when every line joins two different points in range and no pair is joined twice.
+QString lineFault(const GeneratedScene &scene)
+{
+    std::set<std::pair<int, int>> seen;
+    const int n = static_cast<int>(scene.points.size());
+    for (const auto &[a, b] : scene.lines) {
+        if (a < 1 || b < 1 || a > n || b > n)
+            return QString("line %1-%2 out of range").arg(a).arg(b);
+        if (a == b)
+            return QString("line %1-%1 joins a point to itself").arg(a);
+        if (!seen.insert({std::min(a, b), std::max(a, b)}).second)
+            return QString("line %1-%2 twice").arg(a).arg(b);
+    }
+    return {};
+}
+
+// The double the parser must read from a number written in the general form.
+double writtenValue(double v)
+{
+    const std::string text = GeneralForm(v);
+    double parsed = 0;
+    std::from_chars(text.data(), text.data() + text.size(), parsed);
+    return parsed;
+}
+
+std::vector<std::string> words(const QString &command)
+{
+    std::vector<std::string> out;
+    for (const QString &w : command.split(' ', Qt::SkipEmptyParts))
+        out.push_back(w.toStdString());
+    return out;
+}
+
+}  // namespace
+
+class tst_Generate : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void regularPolytope_data();
+    void regularPolytope();
+    void unknownPolytope();
+    void duoprism_data();
+    void duoprism();
+    void cliffordTorus();
+    void threeSphere_data();
+    void threeSphere();
+    void sphereIsTheCreatorsGrid_data();
+    void sphereIsTheCreatorsGrid();
+    void textReadBack_data();
+    void textReadBack();
+    void commandWritesScene();
+    void commandRefuses_data();
+    void commandRefuses();
+
+private:
+    struct Result {
+        int exitCode;
+        QByteArray out;
+        QByteArray err;
+    };
+    Result run(const QStringList &args);
+    QString cli;
+};
+
+void tst_Generate::initTestCase()
+{
+    cli = qEnvironmentVariable("QUADRALIS_BINARY_DIR") + "/cli/quadralis-cli";
+    QVERIFY2(QFileInfo(cli).isExecutable(), qPrintable(cli));
+}
+
+tst_Generate::Result tst_Generate::run(const QStringList &args)
+{
+    QProcess p;
+    p.start(cli, args);
+    if (!p.waitForFinished(30000))
+        return {-1, {}, "timeout"};
+    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+void tst_Generate::regularPolytope_data()
+{
+    const double golden = (1 + std::sqrt(5.0)) / 2;
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("vertices");
+    QTest::addColumn<int>("edges");
+    QTest::addColumn<int>("neighbours");
+    QTest::addColumn<double>("edgeLength");  // at circumradius 2
+    QTest::newRow("5-cell") << "5-cell" << 5 << 10 << 4 << std::sqrt(10.0);
+    QTest::newRow("tesseract") << "tesseract" << 16 << 32 << 4 << 2.0;
+    QTest::newRow("16-cell") << "16-cell" << 8 << 24 << 6 << 2 * std::sqrt(2.0);
+    QTest::newRow("24-cell") << "24-cell" << 24 << 96 << 8 << 2.0;
+    QTest::newRow("120-cell") << "120-cell" << 600 << 1200 << 4 << 2 / (golden * golden * std::sqrt(2.0));
+    QTest::newRow("600-cell") << "600-cell" << 120 << 720 << 12 << 2 / golden;
+}
+
+void tst_Generate::regularPolytope()
+{
+    QFETCH(QString, name);
+    QFETCH(int, vertices);
+    QFETCH(int, edges);
+    QFETCH(int, neighbours);
+    QFETCH(double, edgeLength);
+
+    const std::optional<GeneratedScene> made = MakeRegularPolytope(name.toStdString());
+    QVERIFY(made);
+    const GeneratedScene &scene = *made;
+    QCOMPARE(int(scene.points.size()), vertices);
+    QCOMPARE(int(scene.lines.size()), edges);
+    QVERIFY2(lineFault(scene).isEmpty(), qPrintable(lineFault(scene)));
+
+    Vector4 sum;
+    for (const Vector4 &p : scene.points) {
+        QVERIFY2(near(length(p), 2), qPrintable(QString::number(length(p), 'g', 17)));
+        sum = MakeVector4(sum.X + p.X, sum.Y + p.Y, sum.Z + p.Z, sum.W + p.W);
+    }
+    QVERIFY2(length(sum) < 1e-9, "not centred on the origin");
+
+    for (const auto &line : scene.lines)
+        QVERIFY2(near(lineLength(scene, line), edgeLength),
+                 qPrintable(QString("%1-%2: %3").arg(line.first).arg(line.second).arg(lineLength(scene, line), 0, 'g', 17)));
+    for (const auto &[number, degree] : degrees(scene))
+        QVERIFY2(degree == neighbours, qPrintable(QString("vertex %1 has %2 neighbours").arg(number).arg(degree)));
+
+    // Every other pair lies farther apart than an edge.
+    std::set<std::pair<int, int>> joined(scene.lines.begin(), scene.lines.end());
+    for (int i = 1; i <= vertices; ++i)
+        for (int j = i + 1; j <= vertices; ++j)
+            if (!joined.count({i, j}))
+                QVERIFY2(distance(point(scene, i), point(scene, j)) > edgeLength * (1 + 1e-6),
+                         qPrintable(QString("%1 and %2 are not joined").arg(i).arg(j)));
+
+    const std::string stated = "circumradius 2, edge length " + GeneralForm(lineLength(scene, scene.lines.front()));
+    QVERIFY2(scene.description.find(stated) != std::string::npos, scene.description.c_str());
+}
+
+void tst_Generate::unknownPolytope()
+{
+    QVERIFY(!MakeRegularPolytope("7-cell"));
+    QVERIFY(!MakeRegularPolytope("duoprism"));
+    QVERIFY(!MakeRegularPolytope(""));
+}
+
+void tst_Generate::duoprism_data()
+{
+    QTest::addColumn<int>("p");
+    QTest::addColumn<int>("q");
+    QTest::newRow("3,3") << 3 << 3;
+    QTest::newRow("4,4 (a tesseract)") << 4 << 4;
+    QTest::newRow("5,7") << 5 << 7;
+    QTest::newRow("3,40") << 3 << 40;
+}
+
+void tst_Generate::duoprism()
+{
+    QFETCH(int, p);
+    QFETCH(int, q);
+    const GeneratedScene scene = MakeDuoprism(p, q);
+    QCOMPARE(int(scene.points.size()), p * q);
+    QCOMPARE(int(scene.lines.size()), 2 * p * q);
+    QVERIFY2(lineFault(scene).isEmpty(), qPrintable(lineFault(scene)));
+    for (const Vector4 &v : scene.points)
+        QVERIFY(near(length(v), 2));
+    const double edge = lineLength(scene, scene.lines.front());
+    for (const auto &line : scene.lines)
+        QVERIFY2(near(lineLength(scene, line), edge), qPrintable(QString("%1-%2").arg(line.first).arg(line.second)));
+    for (const auto &[number, degree] : degrees(scene))
+        QVERIFY2(degree == 4, qPrintable(QString("vertex %1 has %2 neighbours").arg(number).arg(degree)));
+    if (p == 4 && q == 4)
+        QVERIFY(near(edge, 2));  // the tesseract's edge at circumradius 2
+    // Each polygon is regular and lies in its own plane: the XY part of every
+    // point has one radius, and so has the ZW part.
+    const double rxy = std::hypot(scene.points[0].X, scene.points[0].Y);
+    for (const Vector4 &v : scene.points) {
+        QVERIFY(near(std::hypot(v.X, v.Y), rxy));
+        QVERIFY(near(std::hypot(v.Z, v.W), std::sqrt(4 - rxy * rxy)));
+    }
+}
+
+void tst_Generate::cliffordTorus()
+{
+    const GeneratedScene scene = MakeCliffordTorus(24, 12);
+    QCOMPARE(int(scene.points.size()), 288);
+    QCOMPARE(int(scene.lines.size()), 576);
+    QVERIFY2(lineFault(scene).isEmpty(), qPrintable(lineFault(scene)));
+    for (const Vector4 &v : scene.points) {
+        QVERIFY(near(v.X * v.X + v.Y * v.Y, 2));
+        QVERIFY(near(v.Z * v.Z + v.W * v.W, 2));
+    }
+    for (const auto &[number, degree] : degrees(scene))
+        QVERIFY2(degree == 4, qPrintable(QString("point %1 has %2 lines").arg(number).arg(degree)));
+    // Two lengths only: the steps around the 24-point and the 12-point circles.
+    const double shortStep = 2 * std::sqrt(2.0) * std::sin(kPi / 24);
+    const double longStep = 2 * std::sqrt(2.0) * std::sin(kPi / 12);
+    for (const auto &line : scene.lines) {
+        const double d = lineLength(scene, line);
+        QVERIFY2(near(d, shortStep) || near(d, longStep), qPrintable(QString::number(d)));
+    }
+}
+
+void tst_Generate::threeSphere_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<int>("lines");
+    // n - 1 shells of n (n - 1) + 2 points and the two poles; in each shell
+    // n (n - 1) ring lines and n n meridian lines; n (n - 1) + 2 lines a step along W.
+    QTest::newRow("3") << 3 << 18 << 54;
+    QTest::newRow("6") << 6 << 162 << 522;
+    QTest::newRow("22 (largest)") << 22 << 9746 << 30074;
+}
+
+void tst_Generate::threeSphere()
+{
+    QFETCH(int, n);
+    QFETCH(int, points);
+    QFETCH(int, lines);
+    const GeneratedScene scene = MakeThreeSphere(n);
+    QCOMPARE(int(scene.points.size()), points);
+    QCOMPARE(int(scene.lines.size()), lines);
+    QVERIFY2(lineFault(scene).isEmpty(), qPrintable(lineFault(scene)));
+    std::set<std::array<double, 4>> places;
+    for (const Vector4 &v : scene.points) {
+        QVERIFY(near(length(v), 2));
+        places.insert({v.X, v.Y, v.Z, v.W});
+    }
+    QCOMPARE(int(places.size()), points);
+    QCOMPARE(scene.points.front(), MakeVector4(0, 0, 0, -2));
+    QCOMPARE(scene.points.back(), MakeVector4(0, 0, 0, 2));
+
+    // The poles of W reach every point of the first and last shell; the poles
+    // of a shell have n meridians and two steps along W; every other point has
+    // two ring lines, two meridian lines and two steps along W.
+    const int shell = n * (n - 1) + 2;
+    std::map<int, int> histogram;
+    for (const auto &[number, degree] : degrees(scene))
+        ++histogram[degree];
+    QCOMPARE(histogram[shell], 2);
+    QCOMPARE(histogram[n + 2], 2 * (n - 1));
+    QCOMPARE(histogram[6], (n - 1) * n * (n - 1));
+}
+
+void tst_Generate::sphereIsTheCreatorsGrid_data()
+{
+    QTest::addColumn<double>("radius");
+    QTest::addColumn<int>("nr");
+    QTest::addColumn<int>("nz");
+    QTest::newRow("defaults 3 12 12") << 3.0 << 12 << 12;
+    QTest::newRow("worked example 1 4 2") << 1.0 << 4 << 2;
+    QTest::newRow("one column -2 1 1") << -2.0 << 1 << 1;
+}
+
+void tst_Generate::sphereIsTheCreatorsGrid()
+{
+    QFETCH(double, radius);
+    QFETCH(int, nr);
+    QFETCH(int, nz);
+    const GeneratedScene scene = MakeSphere(radius, nr, nz);
+
+    GlobalVariables gv;
+    RecordingFrontend frontend;
+    GenerateSphere(gv, radius, nr, nz, frontend);
+    QCOMPARE(int(scene.points.size()), int(gv.NumPoints));
+    QCOMPARE(int(scene.lines.size()), int(gv.NumLines));
+    for (int i = 1; i <= gv.NumPoints; ++i)
+        QCOMPARE(point(scene, i), gv.Points[size_t(i)]);
+    for (int i = 1; i <= gv.NumLines; ++i) {
+        QCOMPARE(double(scene.lines[size_t(i - 1)].first), gv.Lines[size_t(i)].X);
+        QCOMPARE(double(scene.lines[size_t(i - 1)].second), gv.Lines[size_t(i)].Y);
+    }
+}
+
+void tst_Generate::textReadBack_data()
+{
+    QTest::addColumn<QString>("command");
+    for (const SceneGeneratorInfo &info : SceneGenerators()) {
+        if (!*info.parameters)
+            QTest::newRow(info.name) << QString(info.name);
+    }
+    QTest::newRow("duoprism") << "duoprism 5 7";
+    QTest::newRow("clifford-torus") << "clifford-torus 24 12";
+    QTest::newRow("clifford-torus, 32766 lines") << "clifford-torus 129 127";
+    QTest::newRow("3-sphere") << "3-sphere 6";
+    QTest::newRow("sphere") << "sphere 3 12 12";
+    QTest::newRow("sphere, 16384 points and 32766 lines") << "sphere 0.5 1 16383";
+}
+
+void tst_Generate::textReadBack()
+{
+    QFETCH(QString, command);
+    const GenerateResult result = GenerateNamedScene(words(command));
+    QVERIFY2(result.scene, result.error.c_str());
+    QCOMPARE(QString::fromStdString(result.command), command);
+    const GeneratedScene &scene = *result.scene;
+    const std::string text = WriteSceneText(scene, result.command);
+
+    QVERIFY(text.starts_with("# " + scene.description + "\r\n# Made by: quadralis-cli generate " +
+                             command.toStdString() + "\r\n"));
+    QVERIFY(text.ends_with(")\r\n"));
+    for (size_t i = text.find('\n'); i != std::string::npos; i = text.find('\n', i + 1))
+        QVERIFY2(text[i - 1] == '\r', "a line break without CR");
+    for (size_t i = text.find('\r'); i != std::string::npos; i = text.find('\r', i + 1))
+        QVERIFY2(text[i + 1] == '\n', "a CR without LF");
+
+    GlobalVariables gv;
+    RecordingFrontend frontend;
+    QCOMPARE(ParseSceneText(gv, text, frontend), ParseOutcome::ParseOk);
+    QVERIFY(frontend.messages.empty());
+    QCOMPARE(int(gv.NumPoints), int(scene.points.size()));
+    QCOMPARE(int(gv.NumLines), int(scene.lines.size()));
+    for (int i = 1; i <= gv.NumPoints; ++i) {
+        const Vector4 &p = point(scene, i);
+        QCOMPARE(gv.Points[size_t(i)],
+                 MakeVector4(writtenValue(p.X), writtenValue(p.Y), writtenValue(p.Z), writtenValue(p.W)));
+    }
+    for (int i = 1; i <= gv.NumLines; ++i)
+        QCOMPARE(gv.Lines[size_t(i)],
+                 MakeVector4(scene.lines[size_t(i - 1)].first, scene.lines[size_t(i - 1)].second, 0, 0));
+}
+
+void tst_Generate::commandWritesScene()
+{
+    const Result r = run({"generate", "600-cell"});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.err.isEmpty(), r.err.constData());
+    const GenerateResult expected = GenerateNamedScene({"600-cell"});
+    QCOMPARE(r.out, QByteArray::fromStdString(WriteSceneText(*expected.scene, "600-cell")));
+
+    FixtureDir dir;
+    const Result check = run({"check", QString::fromStdString(dir.write("600-cell.4d", r.out))});
+    QCOMPARE(check.exitCode, 0);
+    QVERIFY(check.out.startsWith("points 120\n1 2 0 0 0\n"));
+    QVERIFY(check.out.contains("\nlines 720\n"));
+}
+
+void tst_Generate::commandRefuses_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no name") << QStringList{} << "no scene name given";
+    QTest::newRow("unknown name") << QStringList{"7-cell"} << "unknown scene '7-cell'";
+    QTest::newRow("name in capitals") << QStringList{"Tesseract"} << "unknown scene 'Tesseract'";
+    QTest::newRow("polytope with a parameter") << QStringList{"tesseract", "2"}
+                                               << "'tesseract' takes 0 parameters, got 1";
+    QTest::newRow("one of two") << QStringList{"duoprism", "5"} << "'duoprism P Q' takes 2 parameters, got 1";
+    QTest::newRow("digon") << QStringList{"duoprism", "2", "5"}
+                           << "P of 'duoprism P Q' must be a whole number of at least 3, not '2'";
+    QTest::newRow("fraction") << QStringList{"clifford-torus", "8", "4.5"}
+                              << "M of 'clifford-torus N M' must be a whole number of at least 3, not '4.5'";
+    QTest::newRow("not a number") << QStringList{"3-sphere", "six"}
+                                  << "N of '3-sphere N' must be a whole number of at least 3, not 'six'";
+    QTest::newRow("radius not a number") << QStringList{"sphere", "r", "12", "12"}
+                                         << "R of 'sphere R NR NZ' must be a number, not 'r'";
+    QTest::newRow("no rows") << QStringList{"sphere", "3", "12", "0"}
+                             << "NZ of 'sphere R NR NZ' must be a whole number of at least 1, not '0'";
+    QTest::newRow("32768 lines") << QStringList{"clifford-torus", "128", "128"}
+                                 << "'clifford-torus 128 128' would make 16384 points and 32768 lines; "
+                                    "a scene holds at most 32767 of each";
+    QTest::newRow("65534 points") << QStringList{"sphere", "1", "32767", "1"}
+                                  << "'sphere 1 32767 1' would make 65534 points and 65534 lines";
+    QTest::newRow("sphere, 32768 lines") << QStringList{"sphere", "1", "2", "8192"}
+                                         << "'sphere 1 2 8192' would make 16386 points and 32768 lines";
+    QTest::newRow("3-sphere 23") << QStringList{"3-sphere", "23"} << "'3-sphere 23' would make 11178 points and 34454 lines";
+    QTest::newRow("huge") << QStringList{"duoprism", "1e30", "3"} << "'duoprism 1E+30 3' would make 3E+30 points";
+}
+
+void tst_Generate::commandRefuses()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    const Result r = run(QStringList{"generate"} + args);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY(r.out.isEmpty());
+    const QString err = QString::fromUtf8(r.err);
+    QVERIFY2(err.startsWith("quadralis-cli generate: " + message), qPrintable(err));
+    for (const SceneGeneratorInfo &info : SceneGenerators()) {
+        const QString usage = *info.parameters ? QString("%1 %2").arg(info.name, info.parameters) : info.name;
+        QVERIFY2(err.contains("\n  " + usage + " "), qPrintable(usage));
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_Generate)
+#include "tst_generate.moc"
