@@ -135,6 +135,24 @@ NumberRuleResult ReadNumberRule(std::string_view text)
     NumberRuleResult result;
     if (numDigits == 0)
         return result;  // zero
+    // Short numbers (the usual case) need no decimal conversion: a significand
+    // below 2^53 and a power of ten up to 10^22 are both exact doubles, so one
+    // multiplication or division rounds correctly, as from_chars would.
+    constexpr size_t kExactDigits = 15;
+    constexpr long long kExactPowers = 22;
+    if (numDigits <= kExactDigits && decimalExponent >= -kExactPowers && decimalExponent <= kExactPowers) {
+        static constexpr double kPowersOfTen[kExactPowers + 1] = {
+            1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        long long significand = 0;
+        for (size_t i = 0; i < numDigits; ++i)
+            significand = significand * 10 + (digits[i] - '0');
+        const double w = static_cast<double>(significand);
+        const double value = decimalExponent >= 0 ? w * kPowersOfTen[decimalExponent]
+                                                  : w / kPowersOfTen[-decimalExponent];
+        result.value = negative ? -value : value;
+        return result;
+    }
     // Magnitude is below 10^(numDigits + decimalExponent).
     const long long magnitude = static_cast<long long>(numDigits) + decimalExponent;
     if (magnitude > 310) {
