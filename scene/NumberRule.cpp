@@ -58,10 +58,67 @@ NumberRuleResult readRadix(Cursor &cur, int radix)
     return result;
 }
 
+// Short numbers (the usual case) need no decimal conversion: a significand
+// below 2^53 and a power of ten up to 10^22 are both exact doubles, so one
+// multiplication or division rounds correctly, as from_chars would.
+constexpr size_t kExactDigits = 15;
+constexpr long long kExactPowers = 22;
+constexpr double kPowersOfTen[kExactPowers + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+double exactDecimal(long long significand, long long exponent)
+{
+    const double w = static_cast<double>(significand);
+    return exponent >= 0 ? w * kPowersOfTen[exponent] : w / kPowersOfTen[-exponent];
+}
+
+// The common value text: an optional sign and at most 15 digits with at most
+// one point, filling the whole text. Anything else (blanks, an exponent, a
+// stop character, more digits) is left to the full rule.
+bool readPlainDecimal(std::string_view text, NumberRuleResult &result)
+{
+    const char *p = text.data();
+    const char *const end = p + text.size();
+    bool negative = false;
+    if (p != end && (*p == '-' || *p == '+')) {
+        negative = *p == '-';
+        ++p;
+    }
+    long long significand = 0;
+    size_t numDigits = 0;
+    long long fractionDigits = 0;
+    bool seenPoint = false;
+    for (; p != end; ++p) {
+        const char c = *p;
+        if (isDigit(c)) {
+            significand = significand * 10 + (c - '0');
+            ++numDigits;
+            fractionDigits += seenPoint;
+        } else if (c == '.' && !seenPoint) {
+            seenPoint = true;
+        } else {
+            return false;
+        }
+        if (numDigits > kExactDigits)
+            return false;
+    }
+    if (numDigits == 0)
+        return false;
+    const double value = exactDecimal(significand, -fractionDigits);
+    result.value = negative && significand != 0 ? -value : value;  // "-0" reads as 0, as in the full rule
+    result.outOfRange = false;
+    return true;
+}
+
 }  // namespace
 
 NumberRuleResult ReadNumberRule(std::string_view text)
 {
+    NumberRuleResult plain;
+    if (readPlainDecimal(text, plain))
+        return plain;
+
     Cursor cur(text);
     if (cur.peek() == '&') {
         cur.advance();
@@ -135,21 +192,11 @@ NumberRuleResult ReadNumberRule(std::string_view text)
     NumberRuleResult result;
     if (numDigits == 0)
         return result;  // zero
-    // Short numbers (the usual case) need no decimal conversion: a significand
-    // below 2^53 and a power of ten up to 10^22 are both exact doubles, so one
-    // multiplication or division rounds correctly, as from_chars would.
-    constexpr size_t kExactDigits = 15;
-    constexpr long long kExactPowers = 22;
     if (numDigits <= kExactDigits && decimalExponent >= -kExactPowers && decimalExponent <= kExactPowers) {
-        static constexpr double kPowersOfTen[kExactPowers + 1] = {
-            1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
         long long significand = 0;
         for (size_t i = 0; i < numDigits; ++i)
             significand = significand * 10 + (digits[i] - '0');
-        const double w = static_cast<double>(significand);
-        const double value = decimalExponent >= 0 ? w * kPowersOfTen[decimalExponent]
-                                                  : w / kPowersOfTen[-decimalExponent];
+        const double value = exactDecimal(significand, decimalExponent);
         result.value = negative ? -value : value;
         return result;
     }
