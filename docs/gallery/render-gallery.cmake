@@ -1,0 +1,26 @@
+# Renders the README's gallery pictures from the generated scenes of data/:
+#   cmake -DCLI=<quadralis-cli> -P docs/gallery/render-gallery.cmake
+# (or the render-gallery target). Each entry is what follows
+# 'quadralis-cli render', run in the repository's top folder.
+cmake_minimum_required(VERSION 3.21)
+if(NOT DEFINED CLI)
+    message(FATAL_ERROR "render-gallery.cmake: CLI not set")
+endif()
+set(QUADRALIS_GALLERY
+    "data/600-cell.4d -o docs/gallery/600-cell.png --rotate XW=30 --rotate YZ=20"
+    "data/24-cell.4d -o docs/gallery/24-cell-stereo.png --stereo"
+    "data/120-cell.4d -o docs/gallery/120-cell-color-w.png --color-w --rotate XW=25 --rotate YZ=15"
+    "data/clifford-torus-24-12.4d -o docs/gallery/clifford-torus-color-w.png --color-w --gradient --rotate XZ=40"
+    "data/duoprism-5-7.4d -o docs/gallery/duoprism-5-7-stereo.png --stereo --rotate XZ=30 --rotate YW=20"
+    "data/3-sphere-6.4d -o docs/gallery/3-sphere-color-w.png --color-w --gradient --rotate YW=70 --rotate XZ=20"
+)
+get_filename_component(top "${CMAKE_CURRENT_LIST_DIR}/../.." ABSOLUTE)
+foreach(entry IN LISTS QUADRALIS_GALLERY)
+    separate_arguments(args UNIX_COMMAND "${entry}")
+    execute_process(COMMAND "${CLI}" render ${args} WORKING_DIRECTORY "${top}"
+                    RESULT_VARIABLE rc ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "quadralis-cli render ${entry} failed (${rc}): ${err}")
+    endif()
+    message(STATUS "quadralis-cli render ${entry}")
+endforeach()
