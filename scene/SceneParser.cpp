@@ -7,7 +7,9 @@
 
 namespace {
 
-enum class CharClass : uint8_t { OpenPoint, Comma, ClosePoint, OpenLine, Dash, CloseLine, Other };
+// The first seven classes index the transition table; '#' and CR are handled
+// before it.
+enum class CharClass : uint8_t { OpenPoint, Comma, ClosePoint, OpenLine, Dash, CloseLine, Other, Hash, CarriageReturn };
 
 constexpr std::array<CharClass, 256> makeClassTable()
 {
@@ -19,6 +21,8 @@ constexpr std::array<CharClass, 256> makeClassTable()
     table[static_cast<unsigned char>('(')] = CharClass::OpenLine;
     table[static_cast<unsigned char>('-')] = CharClass::Dash;
     table[static_cast<unsigned char>(')')] = CharClass::CloseLine;
+    table[static_cast<unsigned char>('#')] = CharClass::Hash;
+    table[static_cast<unsigned char>('\r')] = CharClass::CarriageReturn;
     return table;
 }
 constexpr std::array<CharClass, 256> kClassOf = makeClassTable();
@@ -54,9 +58,22 @@ constexpr Transition kTransitions[7][8] = {
     /* . */ {N, N, N, N, N, N, N, N},
 };
 
+CharClass classOf(char c) { return kClassOf[static_cast<unsigned char>(c)]; }
+
 bool isLineBreak(std::string_view text, size_t i)
 {
     return text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+}
+
+// Where the comment that starts before `from` ends: the position of the CR of
+// the next CR LF pair, or npos when the comment runs to the end of the text.
+size_t commentEnd(std::string_view text, size_t from)
+{
+    for (size_t cr = text.find('\r', from); cr != std::string_view::npos; cr = text.find('\r', cr + 1)) {
+        if (isLineBreak(text, cr))
+            return cr;
+    }
+    return std::string_view::npos;
 }
 
 struct Counts {
@@ -67,18 +84,22 @@ struct Counts {
 Counts countRecords(std::string_view text)
 {
     Counts counts;
-    bool comment = false;
     for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '#')
-            comment = true;
-        if (isLineBreak(text, i))
-            comment = false;
-        if (!comment) {
-            if (c == '[')
-                ++counts.points;
-            else if (c == '(')
-                ++counts.lines;
+        switch (classOf(text[i])) {
+        case CharClass::OpenPoint:
+            ++counts.points;
+            break;
+        case CharClass::OpenLine:
+            ++counts.lines;
+            break;
+        case CharClass::Hash:
+            // Nothing counts up to the CR LF that ends the comment.
+            i = commentEnd(text, i + 1);
+            if (i == std::string_view::npos)
+                return counts;
+            break;
+        default:
+            break;
         }
     }
     return counts;
@@ -140,21 +161,26 @@ ParseOutcome ParseSceneText(GlobalVariables &gv, std::string_view text, Frontend
     int nextPoint = 1;
     int nextLine = 1;
     int lineNumber = 1;
-    bool comment = false;
 
     for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '#')
-            comment = true;
-        if (isLineBreak(text, i)) {
-            comment = false;
-            ++lineNumber;
-        }
-        if (comment)
+        const CharClass cls = classOf(text[i]);
+        if (cls == CharClass::Other)
             continue;
+        if (cls == CharClass::CarriageReturn) {  // a character like any other, save that CR LF counts a line
+            lineNumber += isLineBreak(text, i);
+            continue;
+        }
+        if (cls == CharClass::Hash) {
+            // Skip the comment; its closing CR LF still counts, and the CR,
+            // outside the comment again, is an ordinary character.
+            i = commentEnd(text, i + 1);
+            if (i == std::string_view::npos)
+                break;
+            ++lineNumber;
+            continue;
+        }
 
-        const Transition &t =
-            kTransitions[static_cast<int>(kClassOf[static_cast<unsigned char>(c)])][static_cast<int>(state)];
+        const Transition &t = kTransitions[static_cast<int>(cls)][static_cast<int>(state)];
         if (t.action == Action::None)
             continue;
         if (t.action == Action::Error) {
