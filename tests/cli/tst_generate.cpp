@@ -5,6 +5,7 @@
 #include "NumberText.h"
 #include "RecordingFrontend.h"
 #include "SceneGenerators.h"
+#include "SceneLoader.h"
 #include "SceneParser.h"
 #include "SphereGenerator.h"
 #include "TempDir.h"
@@ -73,6 +74,12 @@ double writtenValue(double v)
     return parsed;
 }
 
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 std::vector<std::string> words(const QString &command)
 {
     std::vector<std::string> out;
@@ -100,6 +107,8 @@ private slots:
     void textReadBack_data();
     void textReadBack();
     void commandWritesScene();
+    void shippedScenesLoad_data();
+    void shippedScenesLoad();
     void commandRefuses_data();
     void commandRefuses();
 
@@ -176,9 +185,8 @@ void tst_Generate::regularPolytope()
     std::set<std::pair<int, int>> joined(scene.lines.begin(), scene.lines.end());
     for (int i = 1; i <= vertices; ++i)
         for (int j = i + 1; j <= vertices; ++j)
-            if (!joined.count({i, j}))
-                QVERIFY2(distance(point(scene, i), point(scene, j)) > edgeLength * (1 + 1e-6),
-                         qPrintable(QString("%1 and %2 are not joined").arg(i).arg(j)));
+            if (!joined.count({i, j}) && distance(point(scene, i), point(scene, j)) <= edgeLength * (1 + 1e-6))
+                QFAIL(qPrintable(QString("%1 and %2 lie an edge apart but are not joined").arg(i).arg(j)));
 
     const std::string stated = "circumradius 2, edge length " + GeneralForm(lineLength(scene, scene.lines.front()));
     QVERIFY2(scene.description.find(stated) != std::string::npos, scene.description.c_str());
@@ -381,6 +389,36 @@ void tst_Generate::commandWritesScene()
     QCOMPARE(check.exitCode, 0);
     QVERIFY(check.out.startsWith("points 120\n1 2 0 0 0\n"));
     QVERIFY(check.out.contains("\nlines 720\n"));
+}
+
+void tst_Generate::shippedScenesLoad_data()
+{
+    QTest::addColumn<QString>("path");
+    const QDir data(qEnvironmentVariable("QUADRALIS_SOURCE_DIR") + "/data");
+    const QStringList names = data.entryList({"*.4d"}, QDir::Files);
+    QVERIFY2(names.contains("600-cell.4d"), qPrintable(data.path()));
+    for (const QString &name : names) {
+        if (contents(data.filePath(name)).contains("# Made by: quadralis-cli generate "))
+            QTest::newRow(qPrintable(name)) << data.filePath(name);
+    }
+}
+
+void tst_Generate::shippedScenesLoad()
+{
+    // Loaded as the viewer loads a file; the counts are those its first comment states.
+    QFETCH(QString, path);
+    GlobalVariables gv;
+    SetViewStartValues(gv);
+    RecordingFrontend frontend;
+    LoadSceneFile(gv, path.toStdString(), frontend);
+    QCOMPARE(frontend.messages, std::vector<std::string>{});
+    QVERIFY(gv.FileLoaded);
+    const QString firstLine = QString::fromLatin1(contents(path).split('\r').front());
+    const QRegularExpressionMatch counts =
+        QRegularExpression(": (\\d+) (vertices|points), (\\d+) (edges|lines);").match(firstLine);
+    QVERIFY2(counts.hasMatch(), qPrintable(firstLine));
+    QCOMPARE(int(gv.NumPoints), counts.captured(1).toInt());
+    QCOMPARE(int(gv.NumLines), counts.captured(3).toInt());
 }
 
 void tst_Generate::commandRefuses_data()
