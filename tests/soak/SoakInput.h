@@ -5,12 +5,23 @@
 // mouse grab by sending every event of a press to the widget that got it.
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QSpontaneKeyEvent>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
+
+// The program's own event loop for `ms` milliseconds, so that 1 ms timers
+// tick as often as they do in the viewer (QTest::qWait sleeps in between).
+inline void RunEventLoop(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 class SoakInput {
 public:
