@@ -17,10 +17,18 @@ bool LoadForCommand(GlobalVariables &gv, const std::string &path, std::ostream &
     return gv.FileLoaded;
 }
 
+std::string CheckHelp()
+{
+    return "usage: quadralis-cli check FILE\n"
+           "Loads FILE as the viewer does and prints 'points N', one 'i X Y Z W' line a point,\n"
+           "'lines M' and one 'i FROM TO' line a line. Exit 0 on success, 1 with the viewer's\n"
+           "message on stderr when the file does not load, 2 on a usage error.\n";
+}
+
 int RunCheck(const Arguments &args, std::ostream &out, std::ostream &err)
 {
     if (args.size() != 1 || args[0].empty() || (args[0][0] == '-' && args[0] != "-")) {
-        err << "usage: quadralis-cli check FILE\n";
+        err << CheckHelp();
         return 2;
     }
     GlobalVariables gv;

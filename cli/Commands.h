@@ -15,6 +15,11 @@ int RunCheck(const Arguments &args, std::ostream &out, std::ostream &err);
 int RunRender(const Arguments &args, std::ostream &out, std::ostream &err);
 int RunGenerate(const Arguments &args, std::ostream &out, std::ostream &err);
 
+// What 'quadralis-cli COMMAND --help' prints: the usage line and the options.
+std::string CheckHelp();
+std::string RenderHelp();
+std::string GenerateHelp();
+
 // Collects the loader's messages instead of showing them.
 class CollectingFrontend : public Frontend {
 public:

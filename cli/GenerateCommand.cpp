@@ -6,13 +6,16 @@
 
 #include <ostream>
 
+std::string GenerateHelp()
+{
+    return "usage: quadralis-cli generate NAME [params], NAME one of:\n" + AvailableGeneratorsText();
+}
+
 int RunGenerate(const Arguments &args, std::ostream &out, std::ostream &err)
 {
     const GenerateResult result = GenerateNamedScene(args);
     if (!result.scene) {
-        err << "quadralis-cli generate: " << result.error << '\n'
-            << "usage: quadralis-cli generate NAME [params], NAME one of:\n"
-            << AvailableGeneratorsText();
+        err << "quadralis-cli generate: " << result.error << '\n' << GenerateHelp();
         return 2;
     }
     out << WriteSceneText(*result.scene, result.command);

@@ -251,3 +251,8 @@ int RunRender(const Arguments &args, std::ostream &, std::ostream &err)
     }
     return 0;
 }
+
+std::string RenderHelp()
+{
+    return kUsage;
+}

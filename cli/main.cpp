@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <iostream>
+#include <string>
 
 namespace {
 
@@ -11,12 +12,13 @@ struct Command {
     const char *name;
     int (*run)(const Arguments &, std::ostream &, std::ostream &);
     const char *synopsis;
+    std::string (*help)();
 };
 
 constexpr Command kCommands[] = {
-    {"check", RunCheck, "check FILE                 load FILE and print its points and lines"},
-    {"render", RunRender, "render FILE -o OUT.png [options]   draw one frame of FILE to a PNG"},
-    {"generate", RunGenerate, "generate NAME [params]     write a generated scene to stdout"},
+    {"check", RunCheck, "check FILE                 load FILE and print its points and lines", CheckHelp},
+    {"render", RunRender, "render FILE -o OUT.png [options]   draw one frame of FILE to a PNG", RenderHelp},
+    {"generate", RunGenerate, "generate NAME [params]     write a generated scene to stdout", GenerateHelp},
 };
 
 void printUsage(std::ostream &os)
@@ -44,7 +46,7 @@ int main(int argc, char **argv)
     for (const Command &c : kCommands) {
         if (std::strcmp(argv[1], c.name) == 0) {
             if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-                std::cout << "usage: quadralis-cli " << c.synopsis << '\n';
+                std::cout << c.help();
                 return 0;
             }
             return c.run(args, std::cout, std::cerr);

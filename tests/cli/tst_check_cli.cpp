@@ -1,8 +1,8 @@
 // Runs the built quadralis-cli check on fixture files and compares what it prints.
 
+#include "CliRunner.h"
 #include "TempDir.h"
 
-#include <QProcess>
 #include <QtTest>
 
 class tst_CheckCli : public QObject {
@@ -13,31 +13,16 @@ private slots:
     void check();
     void usage_data();
     void usage();
+    void commandHelp_data();
+    void commandHelp();
 
 private:
-    struct Result {
-        int exitCode;
-        QByteArray out;
-        QByteArray err;
-    };
-    Result run(const QStringList &args);
-    QString cli;
     FixtureDir fixtures;
 };
 
 void tst_CheckCli::initTestCase()
 {
-    cli = qEnvironmentVariable("QUADRALIS_BINARY_DIR") + "/cli/quadralis-cli";
-    QVERIFY2(QFileInfo(cli).isExecutable(), qPrintable(cli));
-}
-
-tst_CheckCli::Result tst_CheckCli::run(const QStringList &args)
-{
-    QProcess p;
-    p.start(cli, args);
-    if (!p.waitForFinished(20000))
-        return {-1, {}, "timeout"};
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+    QVERIFY2(CliBuilt(), qPrintable(CliPath()));
 }
 
 void tst_CheckCli::check_data()
@@ -73,7 +58,7 @@ void tst_CheckCli::check()
     QFETCH(QByteArray, out);
     QFETCH(QByteArray, err);
     const std::string path = fixtures.write(QString(QTest::currentDataTag()).remove(' ') + ".4d", text);
-    const Result r = run({"check", QString::fromStdString(path)});
+    const CliResult r = RunCli({"check", QString::fromStdString(path)});
     QCOMPARE(r.exitCode, exitCode);
     QCOMPARE(r.out, out);
     QCOMPARE(QString::fromUtf8(r.err), QString::fromUtf8(err).arg(QString::fromStdString(path)));
@@ -92,12 +77,33 @@ void tst_CheckCli::usage_data()
     QTest::newRow("help") << QStringList{"--help"} << 0 << "";
 }
 
+// Each command's --help shows its whole usage, not just a synopsis.
+void tst_CheckCli::commandHelp_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("mentions");
+    QTest::newRow("check") << "check" << QStringList{"usage: quadralis-cli check FILE", "lines M"};
+    QTest::newRow("render") << "render" << QStringList{"usage: quadralis-cli render", "--rotate PLANE=DEG", "--depth DEG"};
+    QTest::newRow("generate") << "generate" << QStringList{"usage: quadralis-cli generate", "600-cell", "duoprism P Q"};
+}
+
+void tst_CheckCli::commandHelp()
+{
+    QFETCH(QString, command);
+    QFETCH(QStringList, mentions);
+    const CliResult r = RunCli({command, "--help"});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.err.isEmpty(), r.err.constData());
+    for (const QString &text : mentions)
+        QVERIFY2(r.out.contains(text.toUtf8()), qPrintable(text));
+}
+
 void tst_CheckCli::usage()
 {
     QFETCH(QStringList, args);
     QFETCH(int, exitCode);
     QFETCH(QString, errStart);
-    const Result r = run(args);
+    const CliResult r = RunCli(args);
     QCOMPARE(r.exitCode, exitCode);
     if (errStart.isEmpty())
         QVERIFY2(r.err.isEmpty(), r.err.constData());

@@ -2,6 +2,7 @@
 // counts and shapes, the grids, the text read back by the real parser, and the
 // command's refusals.
 
+#include "CliRunner.h"
 #include "NumberText.h"
 #include "RecordingFrontend.h"
 #include "SceneGenerators.h"
@@ -10,7 +11,6 @@
 #include "SphereGenerator.h"
 #include "TempDir.h"
 
-#include <QProcess>
 #include <QtTest>
 
 #include <charconv>
@@ -112,29 +112,11 @@ private slots:
     void commandRefuses_data();
     void commandRefuses();
 
-private:
-    struct Result {
-        int exitCode;
-        QByteArray out;
-        QByteArray err;
-    };
-    Result run(const QStringList &args);
-    QString cli;
 };
 
 void tst_Generate::initTestCase()
 {
-    cli = qEnvironmentVariable("QUADRALIS_BINARY_DIR") + "/cli/quadralis-cli";
-    QVERIFY2(QFileInfo(cli).isExecutable(), qPrintable(cli));
-}
-
-tst_Generate::Result tst_Generate::run(const QStringList &args)
-{
-    QProcess p;
-    p.start(cli, args);
-    if (!p.waitForFinished(30000))
-        return {-1, {}, "timeout"};
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+    QVERIFY2(CliBuilt(), qPrintable(CliPath()));
 }
 
 void tst_Generate::regularPolytope_data()
@@ -378,14 +360,14 @@ void tst_Generate::textReadBack()
 
 void tst_Generate::commandWritesScene()
 {
-    const Result r = run({"generate", "600-cell"});
+    const CliResult r = RunCli({"generate", "600-cell"});
     QCOMPARE(r.exitCode, 0);
     QVERIFY2(r.err.isEmpty(), r.err.constData());
     const GenerateResult expected = GenerateNamedScene({"600-cell"});
     QCOMPARE(r.out, QByteArray::fromStdString(WriteSceneText(*expected.scene, "600-cell")));
 
     FixtureDir dir;
-    const Result check = run({"check", QString::fromStdString(dir.write("600-cell.4d", r.out))});
+    const CliResult check = RunCli({"check", QString::fromStdString(dir.write("600-cell.4d", r.out))});
     QCOMPARE(check.exitCode, 0);
     QVERIFY(check.out.startsWith("points 120\n1 2 0 0 0\n"));
     QVERIFY(check.out.contains("\nlines 720\n"));
@@ -456,7 +438,7 @@ void tst_Generate::commandRefuses()
 {
     QFETCH(QStringList, args);
     QFETCH(QString, message);
-    const Result r = run(QStringList{"generate"} + args);
+    const CliResult r = RunCli(QStringList{"generate"} + args);
     QCOMPARE(r.exitCode, 2);
     QVERIFY(r.out.isEmpty());
     const QString err = QString::fromUtf8(r.err);

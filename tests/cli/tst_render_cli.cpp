@@ -1,11 +1,11 @@
 // Runs the built quadralis-cli render on fixture scenes and checks the PNG by
 // its pixels, and the exit codes and messages of bad options and files.
 
+#include "CliRunner.h"
 #include "TempDir.h"
 
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 #include <QtTest>
 
 class tst_RenderCli : public QObject {
@@ -22,13 +22,6 @@ private slots:
     void unwritableOutput();
 
 private:
-    struct Result {
-        int exitCode;
-        QByteArray out;
-        QByteArray err;
-    };
-    Result run(const QStringList &args);
-    QString cli;
     FixtureDir fixtures;
 };
 
@@ -50,17 +43,7 @@ int litCount(const QImage &image)
 
 void tst_RenderCli::initTestCase()
 {
-    cli = qEnvironmentVariable("QUADRALIS_BINARY_DIR") + "/cli/quadralis-cli";
-    QVERIFY2(QFileInfo(cli).isExecutable(), qPrintable(cli));
-}
-
-tst_RenderCli::Result tst_RenderCli::run(const QStringList &args)
-{
-    QProcess p;
-    p.start(cli, args);
-    if (!p.waitForFinished(20000))
-        return {-1, {}, "timeout"};
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+    QVERIFY2(CliBuilt(), qPrintable(CliPath()));
 }
 
 void tst_RenderCli::pixels_data()
@@ -144,7 +127,7 @@ void tst_RenderCli::pixels()
     const QString input = QString::fromStdString(fixtures.write("scene.4d", scene));
     const QString output = QString::fromStdString(fixtures.path("out.png"));
     QFile::remove(output);
-    const Result r = run(QStringList{"render", input, "-o", output} + options);
+    const CliResult r = RunCli(QStringList{"render", input, "-o", output} + options);
     QVERIFY2(r.exitCode == 0, r.err.constData());
     QVERIFY(r.err.isEmpty());
 
@@ -166,8 +149,8 @@ void tst_RenderCli::defaultsAreTheStartValues()
         fixtures.write("cube.4d", "[1,1,1,1][1,-1,1,-1][-1,-1,1,1][-0.5,1,-1,0.5](1-2)(2-3)(3-4)(4-1)(1-3)"));
     const QString plain = QString::fromStdString(fixtures.path("plain.png"));
     const QString spelled = QString::fromStdString(fixtures.path("spelled.png"));
-    QCOMPARE(run({"render", input, "-o", plain}).exitCode, 0);
-    QCOMPARE(run({"render", "--size", "640x480", "--zoom", "5,5", "--fov", "90", "--translate", "0,0,0,0",
+    QCOMPARE(RunCli({"render", input, "-o", plain}).exitCode, 0);
+    QCOMPARE(RunCli({"render", "--size", "640x480", "--zoom", "5,5", "--fov", "90", "--translate", "0,0,0,0",
                   "--depth", "10", "--width", "1", "-o", spelled, input})
                  .exitCode,
              0);
@@ -210,7 +193,7 @@ void tst_RenderCli::badOptions()
     QFETCH(QByteArray, named);
     const QString input = QString::fromStdString(fixtures.write("ok.4d", "[1,0,0,0]"));
     const QString output = QString::fromStdString(fixtures.path("bad.png"));
-    const Result r = run(QStringList{"render", input, "-o", output} + options);
+    const CliResult r = RunCli(QStringList{"render", input, "-o", output} + options);
     QCOMPARE(r.exitCode, 2);
     QVERIFY2(r.err.startsWith("quadralis-cli render: " + named + ":"), r.err.constData());
     QVERIFY(!QFileInfo::exists(output));
@@ -233,21 +216,21 @@ void tst_RenderCli::loadFailures()
     const QString input = scene.isEmpty() ? QString::fromStdString(fixtures.path("absent.4d"))
                                           : QString::fromStdString(fixtures.write("broken.4d", scene));
     const QString output = QString::fromStdString(fixtures.path("never.png"));
-    const Result r = run({"render", input, "-o", output});
+    const CliResult r = RunCli({"render", input, "-o", output});
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(r.err, QString::fromLatin1(message).replace("%1", input).toUtf8());
     QVERIFY(!QFileInfo::exists(output));
 
     // Missing arguments are usage faults, not load faults.
-    QCOMPARE(run({"render", input}).exitCode, 2);
-    QCOMPARE(run({"render", "-o", output}).exitCode, 2);
+    QCOMPARE(RunCli({"render", input}).exitCode, 2);
+    QCOMPARE(RunCli({"render", "-o", output}).exitCode, 2);
 }
 
 void tst_RenderCli::unwritableOutput()
 {
     const QString input = QString::fromStdString(fixtures.write("ok.4d", "[1,0,0,0]"));
     const QString output = QString::fromStdString(fixtures.path("no/such/folder/out.png"));
-    const Result r = run({"render", input, "-o", output});
+    const CliResult r = RunCli({"render", input, "-o", output});
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.contains("cannot write"), r.err.constData());
 }
