@@ -1,5 +1,6 @@
 #include "HoldButton.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 
 int HoldButton::ButtonCode(Qt::MouseButton button)
@@ -31,6 +32,7 @@ void HoldButton::mouseReleaseEvent(QMouseEvent *event)
         event->ignore();
         return;
     }
+    qApp->removeEventFilter(this);
     heldButton_ = Qt::NoButton;
     setDown(false);
     event->accept();
@@ -39,10 +41,31 @@ void HoldButton::mouseReleaseEvent(QMouseEvent *event)
 
 void HoldButton::cancelHold()
 {
+    qApp->removeEventFilter(this);
     if (heldButton_ == Qt::NoButton)
         return;
     const int code = ButtonCode(heldButton_);
     heldButton_ = Qt::NoButton;
     setDown(false);
     emit mouseUp(code);
+}
+
+void HoldButton::endHoldAfterModal()
+{
+    if (heldButton_ == Qt::NoButton)
+        return;
+    if (!(QGuiApplication::mouseButtons() & heldButton_)) {
+        cancelHold();
+        return;
+    }
+    qApp->installEventFilter(this);
+}
+
+bool HoldButton::eventFilter(QObject *watched, QEvent *event)
+{
+    // The release reaches the window even where no widget gets it.
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == heldButton_)
+        cancelHold();
+    return QPushButton::eventFilter(watched, event);
 }

@@ -17,6 +17,10 @@ public:
     // Ends a hold whose release never arrived (it went to a modal box):
     // shows the button up and reports the release.
     void cancelHold();
+    // After a modal box closed: a hold whose mouse button is up by now ends at
+    // once; one still down ends at its release anywhere in the application,
+    // because widgets get no release for a press made before the box opened.
+    void endHoldAfterModal();
 
 signals:
     void mouseDown(int button);
@@ -25,6 +29,7 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     Qt::MouseButton heldButton_ = Qt::NoButton;

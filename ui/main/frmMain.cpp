@@ -432,14 +432,12 @@ void frmMain::ShowMessage(const std::string &text)
 
 void frmMain::endHoldsWithoutButtons()
 {
-    if (QGuiApplication::mouseButtons() != Qt::NoButton)
-        return;
     for (auto *button : cmdRotate_)
-        button->cancelHold();
+        button->endHoldAfterModal();
     for (auto *button : cmdTransDown_)
-        button->cancelHold();
+        button->endHoldAfterModal();
     for (auto *button : cmdZoom_)
-        button->cancelHold();
+        button->endHoldAfterModal();
 }
 
 void frmMain::LoadSceneFile(const std::string &path)

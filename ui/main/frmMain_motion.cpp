@@ -7,6 +7,7 @@
 #include "GraphicsProcs.h"
 #include "HoldButton.h"
 #include "NumberText.h"
+#include "RotationPlanes.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -16,13 +17,6 @@
 #include <cmath>
 
 namespace {
-
-struct Plane {
-    int first;
-    int second;
-};
-// cmdRotate(0..5): XY, YZ, XZ, XW, YW, ZW. The order of the axes sets the sense.
-constexpr Plane kRotatePlanes[6] = {{0, 1}, {1, 2}, {2, 0}, {3, 0}, {3, 1}, {3, 2}};
 
 int16_t roundHalfEven(double value)
 {
@@ -96,7 +90,7 @@ void frmMain::cmdRotate_MouseDown(int index, int button)
     if (gv_.Rotating)
         return;
     const double angle = (button - 1.5) * gv_.MotionSpeed * 2;
-    const Plane plane = kRotatePlanes[index];
+    const RotationPlane &plane = kRotationPlanes[index];
     if (const std::optional<Matrix4> m = MakeRotationMatrix(plane.first, plane.second, angle))
         StepMatrix = *m;
     tmrMatrix_->start();
