@@ -31,6 +31,7 @@ private slots:
     void collapseAtZeroCoordinate();
     void collapseReadsOnlyItsAxis();
     void randomClicksKeepTwoAxes();
+    void numbersShowWhole();
     void refusals_data();
     void refusals();
 
@@ -279,6 +280,35 @@ void tst_frmMatrix::randomClicksKeepTwoAxes()
         ranks.sort();
         QCOMPARE(ranks, (QStringList{"0", "1", "2", "3"}));
     }
+}
+
+void tst_frmMatrix::numbersShowWhole()
+{
+    // cos 150 degrees is negative: its sign must be in sight.
+    Rotate("150");
+    QCOMPARE(Row(0), (QStringList{"-0.8660254038", "0.5", "0", "0"}));
+    for (int k = 0; k < 16; ++k) {
+        auto *cell = Control<QLineEdit>(window, QString("txtMatrix(%1)").arg(k));
+        QVERIFY2(ShowsWhole(cell), qPrintable(cell->objectName() + " " + cell->text()));
+    }
+    Rotate("0");
+    SetPoint({"-0.333333333333333", "-1.23456789012345E-300", "123456789012345", "-1.23456789012345E+308"});
+    Press("cmdMultiply");
+    QCOMPARE(Product(), (QStringList{"-0.333333333333333", "-1.23456789012345E-300", "123456789012345",
+                                     "-1.23456789012345E+308"}));
+    for (const char *s : kSuffixes) {
+        auto *product = Control<QLineEdit>(window, QString("txtPrd") + s);
+        QVERIFY2(ShowsWhole(product), qPrintable(product->objectName() + " " + product->text()));
+        QVERIFY(ShowsWhole(Control<QLineEdit>(window, QString("txtPt") + s)));
+    }
+    // A product longer than any box shows its sign and leading digits.
+    TypeInto(Control<QLineEdit>(window, "txtMatrix(0)"), "3");
+    SetPoint({"-1" + QString(300, '0'), "0", "0", "0"});
+    Press("cmdMultiply");
+    QCOMPARE(Product()[0], QString("-3E+300"));
+    QCOMPARE(Control<QLineEdit>(window, "txtPrdX")->cursorPosition(), 0);
+    QVERIFY(ShowsWhole(Control<QLineEdit>(window, "txtPrdX")));
+    QVERIFY(!ShowsWhole(Control<QLineEdit>(window, "txtPtX")));
 }
 
 void tst_frmMatrix::refusals_data()

@@ -57,6 +57,7 @@ private slots:
     void followsSceneOnlyOnRefresh();
     void rotationDoesNotChangeList();
     void publicUpdatesRefresh();
+    void numbersShowWhole();
 
 private:
     void Open();
@@ -305,6 +306,24 @@ void tst_frmShowPoints::publicUpdatesRefresh()
     window->UpdatePt();
     QCOMPARE(Count(), QString(" 40 Points Loaded"));
     CheckRows(7, 40, PointTexts);
+}
+
+void tst_frmShowPoints::numbersShowWhole()
+{
+    // The sphere creator's poles: coordinates of about 1E-15 instead of 0.
+    FillScene(gv, 3, 0);
+    gv.Points[1] = MakeVector4(-4.84663372329776E-15, 4.84663372329776E-15, -3, 0);
+    gv.Points[2] = MakeVector4(-1.23456789012345E+308, 2.2250738585072E-308, -0.333333333333333, 123456789012345);
+    gv.Points[3] = MakeVector4(-8.88888888888888E-100, 1, 2, 3);
+    Open();
+    QCOMPARE(Boxes(0), (QStringList{"-4.84663372329776E-15", "4.84663372329776E-15", "-3", "0"}));
+    QCOMPARE(Boxes(1), (QStringList{"-1.23456789012345E+308", "2.2250738585072E-308", "-0.333333333333333",
+                                    "123456789012345"}));
+    for (int row = 0; row < 3; ++row)
+        for (const char *column : kColumns) {
+            auto *box = Control<QLineEdit>(window, QString(column).arg(row));
+            QVERIFY2(ShowsWhole(box), qPrintable(box->objectName() + " " + box->text()));
+        }
 }
 
 QTEST_MAIN(tst_frmShowPoints)

@@ -2,6 +2,7 @@
 
 #include "Frontend.h"
 #include "MathProcs.h"
+#include "NumberBox.h"
 #include "NumberText.h"
 
 #include <QButtonGroup>
@@ -17,8 +18,7 @@ namespace {
 constexpr int kMargin = 10;
 constexpr int kRowHeight = 24;
 constexpr int kAxisPitch = 24;
-constexpr int kCellWidth = 84;
-constexpr int kCellPitch = 88;
+constexpr int kCellGap = 4;
 constexpr int kGridPitch = 28;
 constexpr const char *kAxisNames[] = {"X", "Y", "Z", "W"};
 constexpr const char *kTag = "Tag";
@@ -27,7 +27,7 @@ void WriteMatrix(const std::array<QLineEdit *, 16> &grid, const Matrix4 &m)
 {
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
-            grid[static_cast<size_t>(4 * r + c)]->setText(QString::fromStdString(GeneralForm(m(r, c))));
+            ShowNumber(grid[static_cast<size_t>(4 * r + c)], m(r, c));
 }
 }
 
@@ -43,21 +43,27 @@ frmMatrix::frmMatrix(Frontend &frontend, QWidget *parent) : QWidget(parent, Qt::
 
 void frmMatrix::CreateControls()
 {
+    // A rotation matrix shows whole in the grid; the point and the product
+    // show any number whole.
+    const int cellWidth = NumberBoxWidth(this, kWidestRotationElement);
+    const int cellPitch = cellWidth + kCellGap;
+    const int vectorWidth = NumberBoxWidth(this, kWidestNumber);
+    const int vectorPitch = vectorWidth + kCellGap;
     auto makeBox = [this](const QString &name, int x, int y, int width) {
         auto *box = new QLineEdit("0", this);
         box->setObjectName(name);
         box->setGeometry(x, y, width, kRowHeight);
         return box;
     };
-    auto makeButton = [this](const QString &name, const QString &caption, int x, int y) {
+    auto makeButton = [this, cellPitch](const QString &name, const QString &caption, int x, int y) {
         auto *button = new QPushButton(caption, this);
         button->setObjectName(name);
-        button->setGeometry(x, y, 2 * kCellPitch - 10, 28);
+        button->setGeometry(x, y, 2 * cellPitch - 10, 28);
         return button;
     };
 
     const int rotateLeft = kMargin;
-    const int collapseLeft = kMargin + 2 * kCellPitch;
+    const int collapseLeft = kMargin + 2 * cellPitch;
     cmdRotate = makeButton("cmdRotate", "Rotate", rotateLeft, kMargin);
     cmdCollapse = makeButton("cmdCollapse", "Collapse", collapseLeft, kMargin);
 
@@ -87,27 +93,27 @@ void frmMatrix::CreateControls()
     optCollapseAxis[0]->setChecked(true);
 
     const int entryTop = axisTop + 4 * kAxisPitch + 24;
-    txtTheta = makeBox("txtTheta", rotateLeft + 10, entryTop, kCellWidth);
+    txtTheta = makeBox("txtTheta", rotateLeft + 10, entryTop, cellWidth);
     auto *degrees = new QLabel("°", this);
-    degrees->setGeometry(rotateLeft + 14 + kCellWidth, entryTop, 20, kRowHeight);
+    degrees->setGeometry(rotateLeft + 14 + cellWidth, entryTop, 20, kRowHeight);
     auto *distanceLabel = new QLabel("Distance to screen", this);
-    distanceLabel->setGeometry(collapseLeft + 10, entryTop - 22, 2 * kCellPitch - 20, 20);
-    txtCLDist = makeBox("txtCLDist", collapseLeft + 10, entryTop, kCellWidth);
+    distanceLabel->setGeometry(collapseLeft + 10, entryTop - 22, 2 * cellPitch - 20, 20);
+    txtCLDist = makeBox("txtCLDist", collapseLeft + 10, entryTop, cellWidth);
     txtCLDist->setText("10");
     distanceLabel->setBuddy(txtCLDist);
 
     const int headingTop = entryTop + kRowHeight + 16;
     const int gridTop = headingTop + 22;
-    const int pointLeft = kMargin + 4 * kCellPitch + 8;
-    const int productLeft = pointLeft + kCellPitch;
+    const int pointLeft = kMargin + 4 * cellPitch + 8;
+    const int productLeft = pointLeft + vectorPitch;
     auto heading = [this, headingTop](const QString &text, int x, int width) {
         auto *label = new QLabel(text, this);
         label->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
         label->setGeometry(x, headingTop, width, 20);
     };
-    heading("Matrix", kMargin, 4 * kCellPitch - 4);
-    heading("Point", pointLeft, kCellWidth);
-    heading("Product", productLeft, kCellWidth);
+    heading("Matrix", kMargin, 4 * cellPitch - 4);
+    heading("Point", pointLeft, vectorWidth);
+    heading("Product", productLeft, vectorWidth);
 
     const char *suffixes = "XYZW";
     for (int r = 0; r < 4; ++r) {
@@ -115,20 +121,21 @@ void frmMatrix::CreateControls()
         for (int c = 0; c < 4; ++c) {
             const int index = 4 * r + c;
             txtMatrix[static_cast<size_t>(index)] =
-                makeBox(QString("txtMatrix(%1)").arg(index), kMargin + c * kCellPitch, y, kCellWidth);
+                makeBox(QString("txtMatrix(%1)").arg(index), kMargin + c * cellPitch, y, cellWidth);
         }
-        txtPt[r] = makeBox(QString("txtPt") + suffixes[r], pointLeft, y, kCellWidth);
-        txtPrd[r] = makeBox(QString("txtPrd") + suffixes[r], productLeft, y, kCellWidth);
+        txtPt[r] = makeBox(QString("txtPt") + suffixes[r], pointLeft, y, vectorWidth);
+        txtPrd[r] = makeBox(QString("txtPrd") + suffixes[r], productLeft, y, vectorWidth);
     }
 
     const int multiplyTop = gridTop + 4 * kGridPitch + 8;
     cmdMultiply = makeButton("cmdMultiply", "Multiply", pointLeft, multiplyTop);
+    cmdMultiply->resize(vectorPitch + vectorWidth, cmdMultiply->height());
 
     connect(cmdRotate, &QPushButton::clicked, this, &frmMatrix::cmdRotate_Click);
     connect(cmdCollapse, &QPushButton::clicked, this, &frmMatrix::cmdCollapse_Click);
     connect(cmdMultiply, &QPushButton::clicked, this, &frmMatrix::cmdMultiply_Click);
 
-    setFixedSize(productLeft + kCellWidth + kMargin, multiplyTop + 28 + kMargin);
+    setFixedSize(productLeft + vectorWidth + kMargin, multiplyTop + 28 + kMargin);
 }
 
 int frmMatrix::Rank(const QCheckBox *box)
@@ -250,8 +257,8 @@ void frmMatrix::cmdMultiply_Click()
         frontend_.ShowMessage("The product is too large to be shown");
         return;
     }
-    txtPrd[0]->setText(QString::fromStdString(GeneralForm(q->X)));
-    txtPrd[1]->setText(QString::fromStdString(GeneralForm(q->Y)));
-    txtPrd[2]->setText(QString::fromStdString(GeneralForm(q->Z)));
-    txtPrd[3]->setText(QString::fromStdString(GeneralForm(q->W)));
+    ShowNumber(txtPrd[0], q->X);
+    ShowNumber(txtPrd[1], q->Y);
+    ShowNumber(txtPrd[2], q->Z);
+    ShowNumber(txtPrd[3], q->W);
 }

@@ -1,6 +1,7 @@
 #include "frmShowPoints.h"
 
 #include "GlobalVariables.h"
+#include "NumberBox.h"
 #include "NumberText.h"
 
 #include <QButtonGroup>
@@ -17,18 +18,10 @@ constexpr int kMargin = 10;
 constexpr int kRowHeight = 24;
 constexpr int kRowPitch = 26;
 constexpr int kNumberWidth = 40;
-constexpr int kColumnPitch = 96;
-constexpr int kBoxWidth = 90;
+constexpr int kColumnGap = 6;
 constexpr int kScrollWidth = 18;
 const QString kHeading = "X            Y           Z           W";
 const char *const kColumnNames[] = {"txtXCol(%1)", "txtYCol(%1)", "txtZCol(%1)", "txtWCol(%1)"};
-
-// Long numbers show their leading digits.
-void Show(QLineEdit *box, double value)
-{
-    box->setText(QString::fromStdString(GeneralForm(value)));
-    box->setCursorPosition(0);
-}
 }
 
 frmShowPoints::frmShowPoints(GlobalVariables &gv, Frontend &, QWidget *parent)
@@ -61,8 +54,11 @@ void frmShowPoints::CreateControls()
     }
     optPL[0]->setChecked(true);
 
+    // Every box shows any coordinate whole, the poles' 1E-15s included.
+    const int boxWidth = NumberBoxWidth(this, kWidestNumber);
+    const int columnPitch = boxWidth + kColumnGap;
     const int columnsLeft = kMargin + kNumberWidth + 6;
-    const int columnsRight = columnsLeft + 3 * kColumnPitch + kBoxWidth;
+    const int columnsRight = columnsLeft + 3 * columnPitch + boxWidth;
     const int width = columnsRight + 4 + kScrollWidth + kMargin;
 
     lblNumPtsLoaded = new QLabel("0 Points Loaded", this);
@@ -82,11 +78,11 @@ void frmShowPoints::CreateControls()
         };
         QFont font = Label1->font();
         const QFontMetricsF plain(font);
-        const qreal spread = 3 * kColumnPitch - (centre(plain, 'W') - centre(plain, 'X'));
+        const qreal spread = 3 * columnPitch - (centre(plain, 'W') - centre(plain, 'X'));
         font.setLetterSpacing(QFont::AbsoluteSpacing, spread / kHeading.indexOf('W'));
         Label1->setFont(font);
         const QFontMetricsF spaced(font);
-        Label1->move(columnsLeft + kBoxWidth / 2 - qRound(centre(spaced, 'X')), headingTop);
+        Label1->move(columnsLeft + boxWidth / 2 - qRound(centre(spaced, 'X')), headingTop);
         Label1->resize(columnsRight - Label1->x(), 20);
     }
 
@@ -100,7 +96,7 @@ void frmShowPoints::CreateControls()
         for (int c = 0; c < 4; ++c) {
             auto *box = new QLineEdit(this);
             box->setObjectName(QString(kColumnNames[c]).arg(i));
-            box->setGeometry(columnsLeft + c * kColumnPitch, y, kBoxWidth, kRowHeight);
+            box->setGeometry(columnsLeft + c * columnPitch, y, boxWidth, kRowHeight);
             txtCol[i][c] = box;
         }
     }
@@ -186,10 +182,10 @@ void frmShowPoints::UpdatePt()
 {
     UpdateRows(gv_.NumPoints, Entries(gv_.Points), "Points", 4, [this](size_t entry, const std::array<QLineEdit *, 4> &row) {
         const Vector4 &p = gv_.Points[entry];
-        Show(row[0], p.X);
-        Show(row[1], p.Y);
-        Show(row[2], p.Z);
-        Show(row[3], p.W);
+        ShowNumber(row[0], p.X);
+        ShowNumber(row[1], p.Y);
+        ShowNumber(row[2], p.Z);
+        ShowNumber(row[3], p.W);
     });
 }
 
@@ -197,7 +193,7 @@ void frmShowPoints::UpdateLn()
 {
     UpdateRows(gv_.NumLines, Entries(gv_.Lines), "Lines", 2, [this](size_t entry, const std::array<QLineEdit *, 4> &row) {
         const Vector4 &line = gv_.Lines[entry];
-        Show(row[0], line.X);
-        Show(row[1], line.Y);
+        ShowNumber(row[0], line.X);
+        ShowNumber(row[1], line.Y);
     });
 }
