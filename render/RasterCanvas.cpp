@@ -1,5 +1,7 @@
 #include "RasterCanvas.h"
 
+#include "MathProcs.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -10,6 +12,10 @@ namespace {
 // Beyond this a rounded coordinate cannot touch any surface we make, and it
 // still converts to int safely.
 constexpr double kFar = 1073741824.0;  // 2^30
+// Segment ends within this are stepped exactly; ends beyond it are first
+// pulled in to kFarMargin outside the surface.
+constexpr double kExact = 1073741824.0;  // 2^30
+constexpr double kFarMargin = 65536.0;
 constexpr double kMaxCircleRadius = 1048576.0;  // 2^20
 constexpr int kMaxPenWidth = 10;
 
@@ -33,11 +39,12 @@ struct Surface {
     int height;
 };
 
-Surface surfaceOf(QImage &image)
+// `width` and `height` are the image's own: rows of 32-bit pixels are never
+// padded, so the stride is the width.
+Surface surfaceOf(QImage &image, int width, int height)
 {
     // bits() detaches a shared image, so a copy held elsewhere is never drawn into.
-    return Surface{reinterpret_cast<uint32_t *>(image.bits()), image.bytesPerLine() / 4, image.width(),
-                   image.height()};
+    return Surface{reinterpret_cast<uint32_t *>(image.bits()), width, width, height};
 }
 
 template <bool Merge>
@@ -67,32 +74,52 @@ inline void stamp(const Surface &s, int ix, int iy, int lo, int hi, uint32_t val
     fillRect<Merge>(s, ix + lo, iy + lo, ix + hi, iy + hi, value);
 }
 
-// Steps along the major axis (a) from pixel a0 to a1 with the minor position
-// b held in 32.32 fixed point, lighting the brush span across the major axis.
-// XMajor: a is x and the span runs down a column; otherwise a is y and the
-// span runs along a row.
+using Wide = __int128;  // exact products of two 32-bit coordinates and more
+
+// floor(n / d) and ceil(n / d) for d > 0.
+Wide floorDiv(Wide n, Wide d)
+{
+    const Wide q = n / d;
+    return (n % d != 0 && n < 0) ? q - 1 : q;
+}
+Wide ceilDiv(Wide n, Wide d) { return -floorDiv(-n, d); }
+
+// The stepping state of a segment: `count` pixels along the major axis from
+// `from`, minor pixel `m`, and the error term: e grows by inc each step and at
+// e >= d the minor pixel moves by dir.
+struct Run {
+    int from;
+    int count;
+    int m;
+    int dir;
+    int64_t e;
+    int64_t inc;
+    int64_t d;
+};
+
 template <bool Merge, bool XMajor>
-void stepSegment(const Surface &s, int a0, int a1, int64_t b, int64_t step, int lo, int hi, uint32_t value)
+void stepRun(const Surface &s, Run r, int lo, int hi, uint32_t value)
 {
     const int minorSize = XMajor ? s.height : s.width;
-    constexpr int64_t kHalf = int64_t{1} << 31;
-    b += kHalf;  // floor(b + 0.5): nearest pixel
     if (lo == 0 && hi == 0) {
-        for (int a = a0; a <= a1; ++a, b += step) {
-            const int m = static_cast<int>(b >> 32);
-            if (static_cast<unsigned>(m) < static_cast<unsigned>(minorSize)) {
-                if constexpr (XMajor)
-                    put<Merge>(s.bits[m * s.stride + a], value);
-                else
-                    put<Merge>(s.bits[a * s.stride + m], value);
+        const qsizetype majorStep = XMajor ? 1 : s.stride;
+        const qsizetype minorStep = XMajor ? r.dir * s.stride : r.dir;
+        qsizetype at = XMajor ? r.m * s.stride + r.from : r.from * s.stride + r.m;
+        for (int n = 0; n < r.count; ++n) {
+            put<Merge>(s.bits[at], value);
+            at += majorStep;
+            r.e += r.inc;
+            if (r.e >= r.d) {
+                r.e -= r.d;
+                at += minorStep;
             }
         }
         return;
     }
-    for (int a = a0; a <= a1; ++a, b += step) {
-        const int m = static_cast<int>(b >> 32);
-        const int m0 = std::max(m + lo, 0);
-        const int m1 = std::min(m + hi, minorSize - 1);
+    int a = r.from;
+    for (int n = 0; n < r.count; ++n, ++a) {
+        const int m0 = std::max(r.m + lo, 0);
+        const int m1 = std::min(r.m + hi, minorSize - 1);
         if constexpr (XMajor) {
             uint32_t *p = s.bits + m0 * s.stride + a;
             for (int k = m0; k <= m1; ++k, p += s.stride)
@@ -102,63 +129,145 @@ void stepSegment(const Surface &s, int a0, int a1, int64_t b, int64_t step, int 
             for (int k = m0; k <= m1; ++k)
                 put<Merge>(row[k], value);
         }
+        r.e += r.inc;
+        if (r.e >= r.d) {
+            r.e -= r.d;
+            r.m += r.dir;
+        }
     }
 }
 
-// The segment between pixel centres (a1, b1) and (a2, b2), a the major axis
-// (|b2 - b1| <= |a2 - a1|). Cut to the part whose brush can touch the surface,
-// then handed to stepSegment.
+// The segment between pixels (a1, b1) and (a2, b2), a the major axis:
+// a1 <= a2 and |b2 - b1| <= a2 - a1. At each a from a1 to a2 the minor pixel
+// is m(a) = b rounded half up, b = b1 + (a - a1) (b2 - b1) / (a2 - a1), that
+// is floor(N(a) / D) with N(a) = 2 b1 da + da + 2 (a - a1) db and D = 2 da.
+// When both ends lie on the surface the run starts at a1 with m = b1 and
+// remainder da. Otherwise the major range is first cut, exactly, to the pixels
+// whose brush span reaches the surface, so nothing off it is stepped over.
 template <bool Merge, bool XMajor>
-void clipAndStep(const Surface &s, long double a1, long double b1, long double a2, long double b2, int lo, int hi,
-                 uint32_t value)
+void stepSegment(const Surface &s, int64_t a1, int64_t b1, int64_t a2, int64_t b2, int lo, int hi, uint32_t value)
 {
-    if (a1 > a2) {
-        std::swap(a1, a2);
-        std::swap(b1, b2);
-    }
     const int majorSize = XMajor ? s.width : s.height;
     const int minorSize = XMajor ? s.height : s.width;
-    const long double slope = a2 == a1 ? 0.0L : (b2 - b1) / (a2 - a1);
+    const int64_t da = a2 - a1;
+    const int64_t db = b2 - b1;
+    const int dir = db < 0 ? -1 : 1;
+    const int64_t d = da == 0 ? 1 : 2 * da;
+    const int64_t inc = 2 * (db < 0 ? -db : db);
+    // The error term counts in the direction of the minor steps, so one test
+    // serves both signs: remainder r for dir 1, D - 1 - r for dir -1.
+    auto errorOf = [&](int64_t remainder) { return dir > 0 ? remainder : d - 1 - remainder; };
 
-    long double aLo = std::max(a1, 0.0L);
-    long double aHi = std::min(a2, static_cast<long double>(majorSize - 1));
-    // Minor positions whose span can still reach the surface, one pixel spare.
-    const long double bMin = -hi - 1.0L;
-    const long double bMax = static_cast<long double>(minorSize) - lo;
-    if (slope == 0) {
-        if (b1 < bMin || b1 > bMax)
-            return;
-    } else {
-        long double t1 = a1 + (bMin - b1) / slope;
-        long double t2 = a1 + (bMax - b1) / slope;
-        if (t1 > t2)
-            std::swap(t1, t2);
-        aLo = std::max(aLo, std::floor(t1));
-        aHi = std::min(aHi, std::ceil(t2));
-    }
-    if (!(aLo <= aHi))
+    if (a1 >= 0 && a2 < majorSize && std::min(b1, b2) >= 0 && std::max(b1, b2) < minorSize) {
+        const Run r{static_cast<int>(a1), static_cast<int>(da) + 1, static_cast<int>(b1), dir,
+                    errorOf(da == 0 ? 0 : da), inc, d};
+        stepRun<Merge, XMajor>(s, r, lo, hi, value);
         return;
-    const int from = static_cast<int>(aLo);
-    const int to = static_cast<int>(aHi);
-    // Measured from the nearer end, where the cancellation is smallest.
-    const long double bStart =
-        (from - a1 <= a2 - from) ? b1 + (from - a1) * slope : b2 - (a2 - from) * slope;
-    const int64_t bFixed = std::llround(std::ldexp(bStart, 32));
-    const int64_t stepFixed = std::llround(std::ldexp(slope, 32));
-    stepSegment<Merge, XMajor>(s, from, to, bFixed, stepFixed, lo, hi, value);
+    }
+
+    int64_t from = std::max<int64_t>(a1, 0);
+    int64_t to = std::min<int64_t>(a2, majorSize - 1);
+    if (from > to)
+        return;
+    const Wide D = d;
+    const Wide N0 = da == 0 ? Wide(b1) : 2 * Wide(b1) * da + da;
+    const Wide slope2 = da == 0 ? 0 : 2 * Wide(db);
+    // Minor pixels whose span [m + lo, m + hi] touches 0 .. minorSize - 1:
+    // -hi * D <= N(a) < (minorSize - lo) * D.
+    const Wide low = Wide(-hi) * D;
+    const Wide high = Wide(minorSize - lo) * D;
+    if (slope2 > 0) {
+        from = static_cast<int64_t>(std::max<Wide>(from, a1 + ceilDiv(low - N0, slope2)));
+        to = static_cast<int64_t>(std::min<Wide>(to, a1 + floorDiv(high - 1 - N0, slope2)));
+    } else if (slope2 < 0) {
+        from = static_cast<int64_t>(std::max<Wide>(from, a1 + ceilDiv(N0 - high + 1, -slope2)));
+        to = static_cast<int64_t>(std::min<Wide>(to, a1 + floorDiv(N0 - low, -slope2)));
+    } else if (N0 < low || N0 >= high) {
+        return;
+    }
+    if (from > to)
+        return;
+    const Wide N = N0 + Wide(from - a1) * slope2;
+    const Wide m = floorDiv(N, D);
+    const Run r{static_cast<int>(from), static_cast<int>(to - from) + 1, static_cast<int>(m), dir,
+                errorOf(static_cast<int64_t>(N - m * D)), inc, d};
+    stepRun<Merge, XMajor>(s, r, lo, hi, value);
+}
+
+// Moves the ends of a segment that reach beyond kExact onto the border of the
+// surface grown by kFarMargin, along the segment, measured from its nearer
+// end. False when the segment misses that box.
+bool pullInFarEnds(const Surface &s, double &x1, double &y1, double &x2, double &y2)
+{
+    const double left = -kFarMargin, top = -kFarMargin;
+    const double right = s.width + kFarMargin, bottom = s.height + kFarMargin;
+    auto distance = [&](double x, double y) {
+        return std::max({left - x, x - right, top - y, y - bottom, 0.0});
+    };
+    const bool swapped = distance(x2, y2) < distance(x1, y1);
+    if (swapped) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    const double dx = x2 - x1, dy = y2 - y1;
+    double t0 = 0, t1 = 1;
+    // Liang-Barsky: p * t <= q for each of the four borders.
+    const double ps[4] = {-dx, dx, -dy, dy};
+    const double qs[4] = {x1 - left, right - x1, y1 - top, bottom - y1};
+    for (int i = 0; i < 4; ++i) {
+        if (ps[i] == 0) {
+            if (qs[i] < 0)
+                return false;
+            continue;
+        }
+        const double t = qs[i] / ps[i];
+        if (ps[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+    }
+    if (!(t0 <= t1))
+        return false;
+    const double nx1 = x1 + t0 * dx, ny1 = y1 + t0 * dy;
+    const double nx2 = x1 + t1 * dx, ny2 = y1 + t1 * dy;
+    x1 = nx1;
+    y1 = ny1;
+    x2 = nx2;
+    y2 = ny2;
+    if (swapped) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    return true;
 }
 
 template <bool Merge>
 void drawSegment(const Surface &s, double x1, double y1, double x2, double y2, int lo, int hi, uint32_t value)
 {
-    const long double ax = std::nearbyint(static_cast<long double>(x1));
-    const long double ay = std::nearbyint(static_cast<long double>(y1));
-    const long double bx = std::nearbyint(static_cast<long double>(x2));
-    const long double by = std::nearbyint(static_cast<long double>(y2));
-    if (std::fabs(bx - ax) >= std::fabs(by - ay))
-        clipAndStep<Merge, true>(s, ax, ay, bx, by, lo, hi, value);
-    else
-        clipAndStep<Merge, false>(s, ay, ax, by, bx, lo, hi, value);
+    double ax = RoundHalfEven(x1), ay = RoundHalfEven(y1), bx = RoundHalfEven(x2), by = RoundHalfEven(y2);
+    if (!(std::fabs(ax) <= kExact && std::fabs(ay) <= kExact && std::fabs(bx) <= kExact &&
+          std::fabs(by) <= kExact)) {
+        if (!pullInFarEnds(s, x1, y1, x2, y2))
+            return;
+        ax = RoundHalfEven(x1);
+        ay = RoundHalfEven(y1);
+        bx = RoundHalfEven(x2);
+        by = RoundHalfEven(y2);
+    }
+    const int64_t ix1 = static_cast<int64_t>(ax), iy1 = static_cast<int64_t>(ay);
+    const int64_t ix2 = static_cast<int64_t>(bx), iy2 = static_cast<int64_t>(by);
+    const int64_t dx = ix2 - ix1, dy = iy2 - iy1;
+    if ((dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy)) {
+        if (ix1 <= ix2)
+            stepSegment<Merge, true>(s, ix1, iy1, ix2, iy2, lo, hi, value);
+        else
+            stepSegment<Merge, true>(s, ix2, iy2, ix1, iy1, lo, hi, value);
+    } else {
+        if (iy1 <= iy2)
+            stepSegment<Merge, false>(s, iy1, ix1, iy2, ix2, lo, hi, value);
+        else
+            stepSegment<Merge, false>(s, iy2, ix2, iy1, ix1, lo, hi, value);
+    }
 }
 
 template <bool Merge>
@@ -190,7 +299,7 @@ void drawRing(const Surface &s, int cx, int cy, int r, int lo, int hi, uint32_t 
 // off that nothing of a brush there can be seen.
 bool pixelOf(float v, int &out)
 {
-    const double r = std::nearbyint(static_cast<double>(v));
+    const double r = RoundHalfEven(static_cast<double>(v));
     if (!(std::fabs(r) <= kFar))
         return false;
     out = static_cast<int>(r);
@@ -240,7 +349,7 @@ void RasterCanvas::Dot(float x, float y, Rgb colour)
     int ix, iy;
     if (width_ <= 0 || !pixelOf(x, ix) || !pixelOf(y, iy))
         return;
-    const Surface s = surfaceOf(image_);
+    const Surface s = surfaceOf(image_, width_, height_);
     const int lo = -(penWidth_ / 2);
     const int hi = lo + penWidth_ - 1;
     if (merge_)
@@ -253,7 +362,7 @@ void RasterCanvas::Segment(float x1, float y1, float x2, float y2, Rgb colour)
 {
     if (width_ <= 0 || !std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
         return;
-    const Surface s = surfaceOf(image_);
+    const Surface s = surfaceOf(image_, width_, height_);
     const int lo = -(penWidth_ / 2);
     const int hi = lo + penWidth_ - 1;
     if (merge_)
@@ -267,7 +376,7 @@ void RasterCanvas::Circle(float x, float y, float radius, Rgb colour)
     int cx, cy;
     if (width_ <= 0 || !pixelOf(x, cx) || !pixelOf(y, cy))
         return;
-    const double rounded = std::nearbyint(static_cast<double>(radius));
+    const double rounded = RoundHalfEven(static_cast<double>(radius));
     if (!(rounded >= 0 && rounded <= kMaxCircleRadius))
         return;
     const int r = static_cast<int>(rounded);
@@ -280,7 +389,7 @@ void RasterCanvas::Circle(float x, float y, float radius, Rgb colour)
     const long long bottom = static_cast<long long>(cy) + r + hi;
     if (right < 0 || bottom < 0 || left >= width_ || top >= height_)
         return;
-    const Surface s = surfaceOf(image_);
+    const Surface s = surfaceOf(image_, width_, height_);
     if (merge_)
         drawRing<true>(s, cx, cy, r, lo, hi, pixelValue(colour));
     else

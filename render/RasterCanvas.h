@@ -14,12 +14,15 @@
 //   flat and it is w pixels thick measured along the minor axis.
 // - A circle is a midpoint-circle ring with a w x w dot at each ring pixel.
 //
-// Clipping: segments are cut to the surface (grown by the brush) in extended
-// precision before stepping, and stepping follows the original slope, so a
-// point thrown far off the surface costs no more than the visible part and the
-// visible part stands where the whole segment would have put it. Coordinates
-// that are not finite draw nothing. Circles wider than 2^20 pixels in radius
-// are not drawn.
+// Stepping and clipping: a segment runs between the pixels of its rounded
+// ends, lighting at each step along the major axis the minor pixel nearest to
+// the exact line (halves round up), found with an integer error term. Before
+// stepping it is cut, exactly, to the pixels whose brush reaches the surface,
+// so a point thrown far off costs no more than the visible part and the
+// visible part stands where the whole segment puts it. An end beyond 2^30
+// pixels is first moved along the segment (double precision, from the nearer
+// end) to 65536 pixels outside the surface. Coordinates that are not finite
+// draw nothing. Circles wider than 2^20 pixels in radius are not drawn.
 //
 // Drawing modes: copy pen (the pixel becomes the pen colour) until SetMergePen,
 // then merge pen (bitwise OR of pen colour and pixel) from then on.

@@ -21,14 +21,27 @@ bool ToSurfaceCoordinate(float half, double value, double scale, float &out)
 
 namespace {
 
-double roundHalfEven(double v) { return std::nearbyint(v); }
-
 int toChannel(double v)
 {
-    const double r = roundHalfEven(v);
+    const double r = RoundHalfEven(v);
     if (!(r >= 0))
         return 0;
     return r > 255 ? 255 : static_cast<int>(r);
+}
+
+// A line end's point number as an index into the point arrays, or -1 when it
+// names no point: LinePointIndex's rounding, short-cut for the whole numbers
+// that nearly every scene holds. (A plain int: an optional here costs a stall
+// per line.)
+int pointIndex(double number, int numPoints)
+{
+    if (number >= 0 && number <= numPoints) {
+        const int whole = static_cast<int>(number);
+        if (whole == number)
+            return whole;
+    }
+    const std::optional<int> rounded = LinePointIndex(number);
+    return rounded && *rounded >= 0 && *rounded <= numPoints ? *rounded : -1;
 }
 
 }  // namespace
@@ -38,7 +51,7 @@ LineChannels ComputeLineChannels(double c, bool colorW, bool gradient)
     LineChannels ch;
     if (colorW) {
         // Both operands rounded to integers; the remainder takes the dividend's sign.
-        const double remainder = std::fmod(roundHalfEven(c - 255), 255.0);
+        const double remainder = std::fmod(RoundHalfEven(c - 255), 255.0);
         ch.P = 255 - 3 * std::fabs(remainder);
         ch.Q = 255 - 3 * std::fabs(c - 85);
         ch.S = 255 - 3 * std::fabs(c - 170);
@@ -121,16 +134,12 @@ void FrameRenderer::RenderScene(GlobalVariables &gv, const RenderFlags &flags)
         if (!translated)
             continue;
         const double zDepth = translated->Z;
-        const auto collapseW = MakeCollapseMatrix(3, gv.ZoomW, translated->W + gv.ZoomW);
-        if (!collapseW)
-            continue;
-        const std::optional<Vector4> afterW = TransformVector(*translated, *collapseW);
+        // Each collapse is TransformVector with MakeCollapseMatrix, without the matrix.
+        const std::optional<Vector4> afterW = CollapseVector(*translated, 3, gv.ZoomW, translated->W + gv.ZoomW);
         if (!afterW)
             continue;
-        const auto collapseZ = MakeCollapseMatrix(2, gv.ZoomZ, gv.ZoomZ + zDepth);
-        if (!collapseZ)
-            continue;
-        const std::optional<Vector4> p = TransformVector(*afterW, *collapseZ);
+        const double zDivisor = gv.ZoomZ + zDepth;
+        const std::optional<Vector4> p = CollapseVector(*afterW, 2, gv.ZoomZ, zDivisor);
         if (!p)
             continue;
         Vector4 q = *afterW;
@@ -140,7 +149,7 @@ void FrameRenderer::RenderScene(GlobalVariables &gv, const RenderFlags &flags)
             const std::optional<Vector4> turned = TransformVector(q, *stereoTurn);
             if (!turned)
                 continue;
-            const std::optional<Vector4> stereo = TransformVector(*turned, *collapseZ);
+            const std::optional<Vector4> stereo = CollapseVector(*turned, 2, gv.ZoomZ, zDivisor);
             if (!stereo)
                 continue;
             q = *stereo;
@@ -169,16 +178,20 @@ void FrameRenderer::RenderScene(GlobalVariables &gv, const RenderFlags &flags)
 
     const bool shaded = flags.ColorW || flags.Gradient;
     double c = 0;
+    // Without shading every line has c = 255 and the same two colours.
+    const LineChannels plain = ComputeLineChannels(255, flags.ColorW, flags.Gradient);
+    Rgb firstColour = FirstViewColour(plain);
+    Rgb secondColour = SecondViewColour(plain);
     const int numLines = gv.NumLines;
     const bool linesFit = gv.Lines.size() >= static_cast<size_t>(numLines) + 1;
     for (int i = 1; linesFit && i <= numLines; ++i) {
         const Vector4 &line = gv.Lines[static_cast<size_t>(i)];
-        const std::optional<int> a = LinePointIndex(line.X);
-        const std::optional<int> b = LinePointIndex(line.Y);
-        if (!a || !b || *a < 0 || *b < 0 || *a > numPoints || *b > numPoints)
+        const int a = pointIndex(line.X, numPoints);
+        const int b = pointIndex(line.Y, numPoints);
+        if (a < 0 || b < 0)
             continue;
-        const size_t sa = static_cast<size_t>(*a);
-        const size_t sb = static_cast<size_t>(*b);
+        const size_t sa = static_cast<size_t>(a);
+        const size_t sb = static_cast<size_t>(b);
         if (!projected_[sa] || !projected_[sb])
             continue;
 
@@ -188,24 +201,24 @@ void FrameRenderer::RenderScene(GlobalVariables &gv, const RenderFlags &flags)
             const double value = 255 - k * meanOffset;
             if (std::isfinite(value))
                 c = value;  // a failed step keeps the previous intensity
-        } else {
-            c = 255;
+            const LineChannels channels = ComputeLineChannels(c, flags.ColorW, flags.Gradient);
+            firstColour = FirstViewColour(channels);
+            secondColour = SecondViewColour(channels);
         }
-        const LineChannels channels = ComputeLineChannels(c, flags.ColorW, flags.Gradient);
 
         float x1, y1, x2, y2;
         const Vector4 &from = gv.ScreenPoints[sa];
         const Vector4 &to = gv.ScreenPoints[sb];
         if (ToSurfaceCoordinate(halfW, from.X, viewScale, x1) && ToSurfaceCoordinate(halfH, from.Y, viewScale, y1) &&
             ToSurfaceCoordinate(halfW, to.X, viewScale, x2) && ToSurfaceCoordinate(halfH, to.Y, viewScale, y2))
-            target.Segment(x1, y1, x2, y2, FirstViewColour(channels));
+            target.Segment(x1, y1, x2, y2, firstColour);
         if (flags.Stereo) {
             const Vector4 &sfrom = gv.StereoScreenPoints[sa];
             const Vector4 &sto = gv.StereoScreenPoints[sb];
             if (ToSurfaceCoordinate(halfW, sfrom.X, viewScale, x1) &&
                 ToSurfaceCoordinate(halfH, sfrom.Y, viewScale, y1) &&
                 ToSurfaceCoordinate(halfW, sto.X, viewScale, x2) && ToSurfaceCoordinate(halfH, sto.Y, viewScale, y2))
-                target.Segment(x1, y1, x2, y2, SecondViewColour(channels));
+                target.Segment(x1, y1, x2, y2, secondColour);
         }
     }
 

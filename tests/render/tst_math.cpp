@@ -5,6 +5,7 @@
 
 #include <QTest>
 
+#include <cstring>
 #include <limits>
 
 Q_DECLARE_METATYPE(Vector4)
@@ -38,6 +39,8 @@ private slots:
     void collapseMatrix();
     void collapseApplied_data();
     void collapseApplied();
+    void collapseVectorIsTheMatrixProduct_data();
+    void collapseVectorIsTheMatrixProduct();
     void transformSpecialMatrices();
     void axisOutOfRange_data();
     void axisOutOfRange();
@@ -177,6 +180,42 @@ void tst_Math::collapseApplied()
     const std::optional<Vector4> r = TransformVector(MakeVector4(2, 4, 6, 8), *MakeCollapseMatrix(axis, 5, divisor));
     QVERIFY(r);
     QVERIFY2(*r == expected, text(*r).constData());
+}
+
+void tst_Math::collapseVectorIsTheMatrixProduct_data()
+{
+    QTest::addColumn<Vector4>("v");
+    QTest::addColumn<int>("axis");
+    QTest::addColumn<double>("distance");
+    QTest::addColumn<double>("divisor");
+
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("W by 5/7") << MakeVector4(0.1, -0.2, 0.3, 2) << 3 << 5.0 << 7.0;
+    QTest::newRow("Z by 5/3, negative zeros") << MakeVector4(-0.0, 0, -1, -0.0) << 2 << 5.0 << 3.0;
+    QTest::newRow("divisor 0") << MakeVector4(1, 2, 3, 4) << 3 << 5.0 << 0.0;
+    QTest::newRow("negative divisor") << MakeVector4(1e-300, -7, 3, 4) << 0 << 5.0 << -10.0;
+    QTest::newRow("overflow of a product") << MakeVector4(1e300, 0, 0, 0) << 3 << 5.0 << 0.0;
+    QTest::newRow("factor not finite") << MakeVector4(1, 1, 1, 1) << 2 << 1e300 << 1e-300;
+    QTest::newRow("infinite input on the collapsed axis") << MakeVector4(1, 1, 1, inf) << 3 << 5.0 << 5.0;
+    QTest::newRow("axis 4") << MakeVector4(1, 1, 1, 1) << 4 << 5.0 << 5.0;
+    QTest::newRow("axis -1") << MakeVector4(1, 1, 1, 1) << -1 << 5.0 << 5.0;
+}
+
+// The renderer's shortcut must give the very bits of the matrix product, or
+// fail where it fails.
+void tst_Math::collapseVectorIsTheMatrixProduct()
+{
+    QFETCH(Vector4, v);
+    QFETCH(int, axis);
+    QFETCH(double, distance);
+    QFETCH(double, divisor);
+    const std::optional<Matrix4> m = MakeCollapseMatrix(axis, distance, divisor);
+    const std::optional<Vector4> expected = m ? TransformVector(v, *m) : std::nullopt;
+    const std::optional<Vector4> got = CollapseVector(v, axis, distance, divisor);
+    QCOMPARE(got.has_value(), expected.has_value());
+    if (got)
+        QVERIFY2(std::memcmp(&*got, &*expected, sizeof(Vector4)) == 0,
+                 (text(*got) + " vs " + text(*expected)).constData());
 }
 
 void tst_Math::transformSpecialMatrices()

@@ -114,6 +114,32 @@ QByteArray compareToReference(const RasterCanvas &c, const Expected &e)
     return {};
 }
 
+// Empty when every lit pixel lies within one pixel of an expected one and every
+// expected pixel within one of a lit one: for ends so far off that they are
+// moved in before stepping.
+QByteArray compareNearReference(const RasterCanvas &c, const Expected &e)
+{
+    auto lit = [&c](int x, int y) {
+        return x >= 0 && y >= 0 && x < c.width() && y < c.height() && at(c, x, y) != kBlack;
+    };
+    auto expected = [&e](int x, int y) { return e.sure.count({x, y}) || e.ties.count({x, y}); };
+    auto near = [](auto &&has, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (has(x + dx, y + dy))
+                    return true;
+        return false;
+    };
+    for (const auto &p : e.sure)
+        if (!near(lit, p.first, p.second))
+            return "nothing near (" + QByteArray::number(p.first) + "," + QByteArray::number(p.second) + ")";
+    for (int y = 0; y < c.height(); ++y)
+        for (int x = 0; x < c.width(); ++x)
+            if (lit(x, y) && !near(expected, x, y))
+                return "stray (" + QByteArray::number(x) + "," + QByteArray::number(y) + ")";
+    return {};
+}
+
 struct Frame {
     RasterCanvas surface0{640, 480};
     RasterCanvas surface1{640, 480};
@@ -318,19 +344,21 @@ void tst_RasterCanvas::segmentShapes()
 void tst_RasterCanvas::segmentsMatchReference_data()
 {
     QTest::addColumn<double>("span");  // ends drawn from [-span, size + span]
-    QTest::addColumn<bool>("oneEndFar");
+    QTest::addColumn<double>("far");   // 0, or the distance of the second end
     QTest::addColumn<int>("count");
 
-    QTest::newRow("on the surface") << 0.0 << false << 400;
-    QTest::newRow("around the surface") << 150.0 << false << 400;
-    QTest::newRow("far around") << 1e4 << false << 200;
-    QTest::newRow("one end at 1e9") << 50.0 << true << 200;
+    QTest::newRow("on the surface") << 0.0 << 0.0 << 400;
+    QTest::newRow("around the surface") << 150.0 << 0.0 << 400;
+    QTest::newRow("far around") << 1e4 << 0.0 << 200;
+    QTest::newRow("one end at 1e9") << 50.0 << 1e9 << 200;
+    QTest::newRow("one end at 1e12: moved in, within a pixel") << 50.0 << 1e12 << 200;
+    QTest::newRow("one end at 1e18: moved in, within a pixel") << 50.0 << 1e18 << 200;
 }
 
 void tst_RasterCanvas::segmentsMatchReference()
 {
     QFETCH(double, span);
-    QFETCH(bool, oneEndFar);
+    QFETCH(double, far);
     QFETCH(int, count);
     const int width = 97, height = 61;
     std::mt19937 random(12345);
@@ -342,16 +370,18 @@ void tst_RasterCanvas::segmentsMatchReference()
     for (int i = 0; i < count; ++i) {
         const float x1 = float(xs(random)), y1 = float(ys(random));
         float x2 = float(xs(random)), y2 = float(ys(random));
-        if (oneEndFar) {
+        if (far > 0) {
             const double angle = farAngle(random);
-            x2 = float(x1 + 1e9 * std::cos(angle));
-            y2 = float(y1 + 1e9 * std::sin(angle));
+            x2 = float(x1 + far * std::cos(angle));
+            y2 = float(y1 + far * std::sin(angle));
         }
         const int pen = i % 3 == 0 ? 1 : pens(random);
         c.SetPenWidth(pen);
         c.Clear();
         c.Segment(x1, y1, x2, y2, 0xFFFFFF);
-        const QByteArray diff = compareToReference(c, referenceSegment(x1, y1, x2, y2, pen, width, height));
+        const Expected expected = referenceSegment(x1, y1, x2, y2, pen, width, height);
+        const QByteArray diff =
+            far > 1e9 ? compareNearReference(c, expected) : compareToReference(c, expected);
         QVERIFY2(diff.isEmpty(), (diff + " for (" + QByteArray::number(x1, 'g', 9) + "," +
                                   QByteArray::number(y1, 'g', 9) + ")-(" + QByteArray::number(x2, 'g', 9) + "," +
                                   QByteArray::number(y2, 'g', 9) + ") width " + QByteArray::number(pen))
