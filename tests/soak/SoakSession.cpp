@@ -105,8 +105,13 @@ QStringList SoakSession::exitProgram()
         trigger(item);
     for (const char *name : {"frmSphereCreator", "frmMatrix", "frmShowPoints"})
         tools << QPointer<QWidget>(window().findChild<QWidget *>(name, Qt::FindDirectChildrenOnly));
+    // The hand is still on a rotate button when the keyboard chooses Exit.
+    auto *held = window().findChild<HoldButton *>(kHoldButtons[random_.below(6)]);
+    input_.press(held, held->rect().center(), Qt::LeftButton, {});
+    RunEventLoop(5);
     trigger("mnuFileExit");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    RunEventLoop(5);
     for (const QPointer<QWidget> &t : tools)
         if (t && t->isVisible())
             found << t->objectName() + " still open after File > Exit";

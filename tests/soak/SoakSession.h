@@ -44,7 +44,8 @@ public:
 
     QStringList runningTimers() const;
 
-    // Opens all three tool windows, then File > Exit: they close first, then the program ends.
+    // Opens all three tool windows, holds a rotate button and chooses File >
+    // Exit: the tool windows close first, the program ends, no timer runs on.
     QStringList exitProgram();
 
     QStringList missedCoverage() const;

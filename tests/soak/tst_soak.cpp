@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <atomic>
@@ -108,6 +109,10 @@ void tst_Soak::randomSession()
     const QString dataDir = qEnvironmentVariable("QUADRALIS_SOURCE_DIR") + "/data";
     const QString previousDir = QDir::currentPath();
     QDir::setCurrent(dataDir);
+
+    // A warning from Qt is a fault of its own (a bad connection, a recursive
+    // repaint, an event nobody took).
+    QTest::failOnWarning(QRegularExpression("."));
 
     Watchdog watchdog(seed);
     SoakSession session(seed, qEnvironmentVariable("QUADRALIS_SOURCE_DIR"));
