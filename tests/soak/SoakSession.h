@@ -31,8 +31,8 @@ public:
     GlobalVariables &gv() { return f_.gv; }
     SoakInput &input() { return input_; }
     const QStringList &problems() const { return problems_; }
-    int programEnds() const { return f_.programEnds; }
 
+    // The viewer's start-up without arguments in `cwd` (which holds hypercube.4d).
     void start(const QString &cwd) { RunStartup(*f_.window, f_.gv, {}, QFile::encodeName(cwd).toStdString()); }
 
     // One random step; its description goes to the trace.
@@ -42,14 +42,19 @@ public:
     // deletes run, then every timer of the window must stop by itself.
     QStringList settle();
 
+    // The window's running QTimers, its tool windows' included, by name.
     QStringList runningTimers() const;
 
     // Opens all three tool windows, holds a rotate button and chooses File >
     // Exit: the tool windows close first, the program ends, no timer runs on.
     QStringList exitProgram();
 
+    // What a full-length session must have reached and did not: every
+    // control of every window, each hold button with each mouse button, each
+    // drag with each modifier set, every prepared file.
     QStringList missedCoverage() const;
 
+    // The last steps taken, for the failure message.
     QStringList trace() const { return QStringList(trace_.begin(), trace_.end()); }
     long long steps() const { return steps_; }
     void nextStep() { ++steps_; }
