@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QtTest>
@@ -80,6 +81,13 @@ void moveWith(QWidget *surface, Qt::KeyboardModifiers keys, QPoint to)
     QTest::mouseEvent(QTest::MouseMove, surface, Qt::NoButton, keys, to);
 }
 
+// A mouse event at a position in fractions of a pixel, as a fine pointer reports it.
+void sendMouse(QWidget *surface, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, at, surface->mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(surface, &event);
+}
+
 // A window started on a scene and shown, with its first frame drawn.
 struct Started : MainWindowFixture {
     explicit Started(const std::string &scene)
@@ -121,6 +129,7 @@ private slots:
     void dragIntoUnusableBox_data();
     void dragIntoUnusableBox();
     void onePixelMovesTurnNothing();
+    void dragAtFractionalPositions();
     void droppedCombination_data();
     void droppedCombination();
     void movementWhileStepPendingGoesIntoNextStep();
@@ -547,6 +556,23 @@ void tst_Motion::onePixelMovesTurnNothing()
     QCOMPARE(f.frames(), frames + 8);         // each step still draws its frame
 }
 
+void tst_Motion::dragAtFractionalPositions()
+{
+    Started f(axes());
+    DisplaySurface *surface = f.front();
+    const QPointF c = f.centre();
+    sendMouse(surface, QEvent::MouseButtonPress, c + QPointF(0.4, 0), Qt::LeftButton, Qt::LeftButton);
+    // From the whole pixel c: half of (-2.8, 0.7) rounds to (-1, 0).
+    sendMouse(surface, QEvent::MouseMove, c + QPointF(2.8, -0.7), Qt::NoButton, Qt::LeftButton);
+    QVERIFY(runUntil([&] { return !f.gv.Rotating; }));
+    QCOMPARE(f.gv.RotatedPoints, turned(f.gv, {{0, 2, -1}, {1, 2, 0}}));
+    // The next step starts from c + (3, -1): half of (2.5, 3.6) rounds to (1, 2).
+    sendMouse(surface, QEvent::MouseMove, c + QPointF(0.5, -4.6), Qt::NoButton, Qt::LeftButton);
+    QVERIFY(runUntil([&] { return !f.gv.Rotating; }));
+    sendMouse(surface, QEvent::MouseButtonRelease, c + QPointF(0.5, -4.6), Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(f.gv.RotatedPoints, turned(f.gv, {{0, 2, -1}, {1, 2, 0}, {0, 2, 1}, {1, 2, 2}}));
+}
+
 void tst_Motion::droppedCombination_data()
 {
     QTest::addColumn<Qt::KeyboardModifiers>("keys");
@@ -759,31 +785,46 @@ void tst_Motion::messageDuringAltDrag()
 void tst_Motion::holdAcrossMessageBox_data()
 {
     QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("raisedByTick");  // else by typing while the button is held
     QTest::addColumn<bool>("releasedOverBox");
-    QTest::newRow("XY, released over the box") << "cmdRotate(0)" << true;
-    QTest::newRow("XY, still held after the box") << "cmdRotate(0)" << false;
-    QTest::newRow("Y translation, released over the box") << "cmdTransDown(1)" << true;
-    QTest::newRow("W zoom, released over the box") << "cmdZoom(1)" << true;
-    QTest::newRow("W zoom, still held after the box") << "cmdZoom(1)" << false;
+    QTest::addColumn<QString>("message");
+    const QString typed = "invalid value: x";
+    // The largest double, stepped and written in 15 digits, no longer converts.
+    const QString overflow = "invalid value: 1.79769313486232E+308";
+    QTest::newRow("XY, released over the box") << "cmdRotate(0)" << false << true << typed;
+    QTest::newRow("XY, still held after the box") << "cmdRotate(0)" << false << false << typed;
+    QTest::newRow("Y translation, released over the box") << "cmdTransDown(1)" << false << true << typed;
+    QTest::newRow("W zoom, released over the box") << "cmdZoom(1)" << false << true << typed;
+    QTest::newRow("W zoom, still held after the box") << "cmdZoom(1)" << false << false << typed;
+    QTest::newRow("Z zoom tick's own message, released over the box") << "cmdZoom(0)" << true << true << overflow;
+    QTest::newRow("Z zoom tick's own message, still held") << "cmdZoom(0)" << true << false << overflow;
 }
 
 void tst_Motion::holdAcrossMessageBox()
 {
     QFETCH(QString, button);
+    QFETCH(bool, raisedByTick);
     QFETCH(bool, releasedOverBox);
+    QFETCH(QString, message);
     WithRealBoxes f(axes());
     f.releaseOverBox = releasedOverBox;
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    auto *zoomZ = f.window.findChild<QLineEdit *>("txtZoom(0)");
+    if (raisedByTick)
+        paste(zoomZ, "1.7976931348623157e308");
     auto *held = f.window.findChild<HoldButton *>(button);
     const long long start = f.frames();
     f.press(held, Qt::LeftButton, {}, held->rect().center());
     QVERIFY(held->isDown());
-    QVERIFY(runUntil([&] { return f.frames() >= start + 3; }));
-    // Typing into a box while the button is held raises a message.
-    paste(f.window.findChild<QLineEdit *>("txtTrans(0)"), "x");
-    QCOMPARE(f.texts, QStringList{"invalid value: x"});
+    if (raisedByTick) {
+        QVERIFY(runUntil([&] { return !f.texts.isEmpty() && !QApplication::activeModalWidget(); }));
+    } else {
+        QVERIFY(runUntil([&] { return f.frames() >= start + 3; }));
+        paste(f.window.findChild<QLineEdit *>("txtTrans(0)"), "x");
+    }
+    QCOMPARE(f.texts, QStringList{message});
     QVERIFY(!QApplication::activeModalWidget());
-    QVERIFY(!f.changedWhileOpen);  // the timer did not tick inside the box
+    QVERIFY(!f.changedWhileOpen);  // no timer ticked inside the box
     const long long afterBox = f.frames();
     if (releasedOverBox) {
         QVERIFY(!held->isDown());
@@ -800,6 +841,15 @@ void tst_Motion::holdAcrossMessageBox()
     }
     QVERIFY(!f.gv.Rotating);
     QCOMPARE(f.texts.size(), 1);
+    if (raisedByTick) {
+        // "5" was written after the box; a hold that went on stepped down from there.
+        const double value = ConvertDecimal(zoomZ->text().toStdString()).value();
+        QCOMPARE(f.gv.ZoomZ, value);
+        if (releasedOverBox)
+            QCOMPARE(zoomZ->text(), QString("5"));
+        else
+            QCOMPARE(zoomZ->text(), hundredths(500 - 20 * std::llround((5 - value) / 0.2)));
+    }
 }
 
 QTEST_MAIN(tst_Motion)

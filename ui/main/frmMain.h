@@ -64,9 +64,10 @@ public:
 
     DisplaySurface *display(int index) const { return picDisp_[static_cast<size_t>(index)]; }
 
-    // Drag step from (x0, y0) to (x1, y1): half the movement, rounded half to
-    // even, applied at the next tick of dragTimer.
-    void drag(int x0, int y0, int x1, int y1);
+    // Drag step from the whole pixel (x0, y0) to the mouse position (x1, y1):
+    // half the movement, rounded half to even, applied at the next tick of
+    // dragTimer.
+    void drag(int x0, int y0, double x1, double y1);
 
     // Tools menu
     void openSphereCreator();

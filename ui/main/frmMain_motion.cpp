@@ -184,7 +184,7 @@ void frmMain::picDisp_MouseMove(int buttons, int keys, float x, float y)
         DragHeld = false;
     const bool moved = x != DragLastX || y != DragLastY;
     if (moved && DragHeld && !gv_.Rotating) {
-        drag(DragLastX, DragLastY, roundHalfEven(x), roundHalfEven(y));
+        drag(DragLastX, DragLastY, x, y);
         DragLastX = roundHalfEven(x);
         DragLastY = roundHalfEven(y);
         HeldButton = static_cast<int16_t>(buttons);
@@ -201,7 +201,7 @@ void frmMain::picDisp_MouseUp(int, int, float, float)
     DragHeld = false;
 }
 
-void frmMain::drag(int x0, int y0, int x1, int y1)
+void frmMain::drag(int x0, int y0, double x1, double y1)
 {
     gv_.Rotating = true;
     DragStepX = roundHalfEven(0.5 * (x0 - x1));
