@@ -267,7 +267,7 @@ void BM_HeldRotateTickRate(benchmark::State &state, const std::string &scene)
         clock.start();
         QTest::mousePress(w.xy(), Qt::LeftButton);
         QEventLoop loop;
-        QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+        QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, &loop, &QEventLoop::quit);
         loop.exec();
         QTest::mouseRelease(w.xy(), Qt::LeftButton);
         elapsedS = double(clock.nsecsElapsed()) / 1e9;
