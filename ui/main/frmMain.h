@@ -154,7 +154,8 @@ private:
     // an empty or unconvertible box is left alone.
     void stepTextBox(QLineEdit *box, double step);
 
-    // After a modal message: a hold whose release went to the box ends here.
+    // After a modal message: a hold whose release went to the box ends here;
+    // one still down ends at its release, wherever that lands.
     void endHoldsWithoutButtons();
 
     GlobalVariables &gv_;
