@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 FrameRenderer::FrameRenderer(Canvas &surface0, Canvas &surface1)
     : surface0_(surface0), surface1_(surface1)
@@ -113,9 +114,19 @@ void FrameRenderer::RenderScene(GlobalVariables &gv, const RenderFlags &flags)
     // never read past them.
     const bool arraysFit = gv.RotatedPoints.size() >= pointSlots && gv.ScreenPoints.size() >= pointSlots &&
                            gv.StereoScreenPoints.size() >= pointSlots;
-    projected_.assign(pointSlots, 0);
-    if (arraysFit)
-        projected_[0] = 1;  // slot 0 is the zero point
+    constexpr float kNoPixel = std::numeric_limits<float>::quiet_NaN();
+    auto pixelOf = [&](double x, double y) {
+        Pixel pixel;
+        if (ToSurfaceCoordinate(halfW, x, viewScale, pixel.x) && ToSurfaceCoordinate(halfH, y, viewScale, pixel.y))
+            return pixel;
+        return Pixel{kNoPixel, kNoPixel};
+    };
+    firstPixels_.assign(pointSlots, Pixel{kNoPixel, kNoPixel});
+    secondPixels_.assign(pointSlots, Pixel{kNoPixel, kNoPixel});
+    if (arraysFit) {  // slot 0 is the zero point
+        firstPixels_[0] = pixelOf(gv.ScreenPoints[0].X, gv.ScreenPoints[0].Y);
+        secondPixels_[0] = pixelOf(gv.StereoScreenPoints[0].X, gv.StereoScreenPoints[0].Y);
+    }
 
     const std::optional<Matrix4> stereoTurn =
         flags.Stereo ? MakeRotationMatrix(2, 0, gv.StereoDepth) : std::nullopt;
@@ -159,14 +170,17 @@ void FrameRenderer::RenderScene(GlobalVariables &gv, const RenderFlags &flags)
         gv.ScreenPoints[slot].Y = p->Y;
         gv.StereoScreenPoints[slot].X = q.X;
         gv.StereoScreenPoints[slot].Y = q.Y;
-        projected_[slot] = 1;
 
-        float x, y;
-        if (ToSurfaceCoordinate(halfW, p->X, viewScale, x) && ToSurfaceCoordinate(halfH, p->Y, viewScale, y))
-            target.Dot(x, y, kPureBlue);
-        if (flags.Stereo && ToSurfaceCoordinate(halfW, q.X, viewScale, x) &&
-            ToSurfaceCoordinate(halfH, q.Y, viewScale, y))
-            target.Dot(x, y, kPureRed);
+        const Pixel first = pixelOf(p->X, p->Y);
+        firstPixels_[slot] = first;
+        if (!std::isnan(first.x))
+            target.Dot(first.x, first.y, kPureBlue);
+        if (flags.Stereo) {
+            const Pixel second = pixelOf(q.X, q.Y);
+            secondPixels_[slot] = second;
+            if (!std::isnan(second.x))
+                target.Dot(second.x, second.y, kPureRed);
+        }
     }
 
     double k = 0;
@@ -192,8 +206,12 @@ void FrameRenderer::RenderScene(GlobalVariables &gv, const RenderFlags &flags)
             continue;
         const size_t sa = static_cast<size_t>(a);
         const size_t sb = static_cast<size_t>(b);
-        if (!projected_[sa] || !projected_[sb])
-            continue;
+        const Pixel &from = firstPixels_[sa];
+        const Pixel &to = firstPixels_[sb];
+        const bool firstView = !std::isnan(from.x) && !std::isnan(to.x);
+        const bool secondView = flags.Stereo && !std::isnan(secondPixels_[sa].x) && !std::isnan(secondPixels_[sb].x);
+        if (!firstView && !secondView)
+            continue;  // an end that failed to project, or both views beyond single precision
 
         if (shaded) {
             const double meanOffset =
@@ -206,19 +224,12 @@ void FrameRenderer::RenderScene(GlobalVariables &gv, const RenderFlags &flags)
             secondColour = SecondViewColour(channels);
         }
 
-        float x1, y1, x2, y2;
-        const Vector4 &from = gv.ScreenPoints[sa];
-        const Vector4 &to = gv.ScreenPoints[sb];
-        if (ToSurfaceCoordinate(halfW, from.X, viewScale, x1) && ToSurfaceCoordinate(halfH, from.Y, viewScale, y1) &&
-            ToSurfaceCoordinate(halfW, to.X, viewScale, x2) && ToSurfaceCoordinate(halfH, to.Y, viewScale, y2))
-            target.Segment(x1, y1, x2, y2, firstColour);
-        if (flags.Stereo) {
-            const Vector4 &sfrom = gv.StereoScreenPoints[sa];
-            const Vector4 &sto = gv.StereoScreenPoints[sb];
-            if (ToSurfaceCoordinate(halfW, sfrom.X, viewScale, x1) &&
-                ToSurfaceCoordinate(halfH, sfrom.Y, viewScale, y1) &&
-                ToSurfaceCoordinate(halfW, sto.X, viewScale, x2) && ToSurfaceCoordinate(halfH, sto.Y, viewScale, y2))
-                target.Segment(x1, y1, x2, y2, secondColour);
+        if (firstView)
+            target.Segment(from.x, from.y, to.x, to.y, firstColour);
+        if (secondView) {
+            const Pixel &secondFrom = secondPixels_[sa];
+            const Pixel &secondTo = secondPixels_[sb];
+            target.Segment(secondFrom.x, secondFrom.y, secondTo.x, secondTo.y, secondColour);
         }
     }
 

@@ -33,9 +33,16 @@ public:
 private:
     Canvas &surface0_;
     Canvas &surface1_;
-    // Whether each point's projection succeeded in the current frame. Reused
-    // between frames only to avoid allocation; its contents are rebuilt.
-    std::vector<uint8_t> projected_;
+    // Where each point's dot of the first and of the second view lands in the
+    // current frame, NaN where the point could not be projected or lands beyond
+    // single precision: the lines' ends. Reused between frames only to avoid
+    // allocation; the contents are rebuilt every frame.
+    struct Pixel {
+        float x;
+        float y;
+    };
+    std::vector<Pixel> firstPixels_;
+    std::vector<Pixel> secondPixels_;
     long long framesDrawn_ = 0;
 };
 
