@@ -137,7 +137,8 @@ bool parseOptions(const Arguments &args, RenderOptions &o, std::ostream &err)
             const std::optional<int> w = parts.size() == 2 ? wholeNumber(parts[0], 1, kMaxSurfaceSide) : std::nullopt;
             const std::optional<int> h = parts.size() == 2 ? wholeNumber(parts[1], 1, kMaxSurfaceSide) : std::nullopt;
             if (!w || !h)
-                return bad(name, "expected WxH, whole numbers 1.." + std::to_string(kMaxSurfaceSide) + ", got '" + v + "'");
+                return bad(name, "expected WxH, whole numbers 1.." + std::to_string(kMaxSurfaceSide) + ", got '" +
+                                     v + "'");
             o.width = *w;
             o.height = *h;
         } else if (name == "--rotate") {

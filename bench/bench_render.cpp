@@ -1,0 +1,300 @@
+// One frame of RenderScene per iteration, through RasterCanvas and through a
+// QPainter canvas in OR mode, on these scenes:
+//  - sphere: the sphere creator's grid of 128 x 128 points (radial sections
+//    128, Z sections 127) with its meridians and rings, sized so that its
+//    outline fills 80 % of the surface height in the start view;
+//  - worst: the largest legal scene, 32767 points spread in [-1, 1]^4 and 32767
+//    lines between random points, seen with a field of view of 30 degrees so
+//    that the segments are long and spread over the whole surface (more than
+//    half of them run off it and are clipped);
+//  - worst-fov90: the same scene in the start view (90 degrees), where it
+//    covers the middle 60 % of the height, once at 1920x1080 with pen width 1.
+// Each at 1920x1080 and 640x480, plain, Stereo, Color W + Gradient, pen width
+// 1 and 3. A frame includes the clear, the projection of every point and the
+// drawing. At the end a table sets the two canvases side by side.
+//
+// lit_px counts the pixel writes of a frame on the surface (a pixel drawn
+// twice counts twice), worked out apart from the canvases.
+//
+// The raster runs are repeated five times and the table takes the best, to
+// see past other work on a shared machine; the QPainter runs draw one frame.
+//
+// Run on one core: taskset -c 1 bench/bench_render
+
+#include "Frontend.h"
+#include "GlobalVariables.h"
+#include "QPainterCanvas.h"
+#include "RasterCanvas.h"
+#include "Renderer.h"
+#include "SphereGenerator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+class NullFrontend : public Frontend {
+public:
+    void ShowMessage(const std::string &) override {}
+    void SetCaption(const std::string &) override {}
+    void RenderScene() override {}
+};
+
+GlobalVariables makeSphere()
+{
+    GlobalVariables gv;
+    SetViewStartValues(gv);
+    // Eye at distance 5, image plane at 0: the outline's radius is
+    // 5 R / sqrt(25 - R^2) projection units; 2 units are 40 % of the height.
+    const double radius = 10 / std::sqrt(29.0);
+    NullFrontend frontend;
+    GenerateSphere(gv, radius, 128, 127, frontend);
+    gv.FileLoaded = true;
+    return gv;
+}
+
+GlobalVariables makeWorstCase(double fieldOfViewDegrees)
+{
+    GlobalVariables gv;
+    SetViewStartValues(gv);
+    gv.FieldOfView = fieldOfViewDegrees * kPi / 180;
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> coordinate(-1.0, 1.0);
+    std::uniform_int_distribution<int> pointNumber(1, kMaxSceneCount);
+    gv.NumPoints = kMaxSceneCount;
+    SizeArray(gv.Points, gv.NumPoints);
+    for (int i = 1; i <= gv.NumPoints; ++i) {
+        const double x = coordinate(random), y = coordinate(random), z = coordinate(random), w = coordinate(random);
+        gv.Points[static_cast<size_t>(i)] = MakeVector4(x, y, z, w);
+    }
+    ResetRotation(gv);
+    gv.NumLines = kMaxSceneCount;
+    SizeArray(gv.Lines, gv.NumLines);
+    for (int i = 1; i <= gv.NumLines; ++i) {
+        const int a = pointNumber(random), b = pointNumber(random);
+        gv.Lines[static_cast<size_t>(i)] = MakeVector4(a, b, 0, 0);
+    }
+    gv.FileLoaded = true;
+    return gv;
+}
+
+// Counts the pixel writes of RasterCanvas: w x w for a dot; for a segment,
+// at each step along the major axis between the rounded ends, the w-pixel span
+// across it around the nearest minor pixel, all cut to the surface.
+class PixelCountCanvas : public Canvas {
+public:
+    PixelCountCanvas(int width, int height) : width_(width), height_(height) {}
+    void SetMergePen() override {}
+    void Clear() override {}
+    float ScaleWidth() const override { return static_cast<float>(width_); }
+    float ScaleHeight() const override { return static_cast<float>(height_); }
+    void Dot(float x, float y, Rgb) override
+    {
+        pixels += static_cast<double>(spanOnSurface(std::nearbyint(x), width_)) *
+                  spanOnSurface(std::nearbyint(y), height_);
+    }
+    void Segment(float x1, float y1, float x2, float y2, Rgb) override
+    {
+        double ax = std::nearbyint(x1), ay = std::nearbyint(y1), bx = std::nearbyint(x2), by = std::nearbyint(y2);
+        int majorSize = width_, minorSize = height_;
+        if (std::fabs(by - ay) > std::fabs(bx - ax)) {
+            std::swap(ax, ay);
+            std::swap(bx, by);
+            std::swap(majorSize, minorSize);
+        }
+        if (ax > bx) {
+            std::swap(ax, bx);
+            std::swap(ay, by);
+        }
+        const double slope = bx > ax ? (by - ay) / (bx - ax) : 0;
+        for (double a = std::max(ax, 0.0); a <= std::min(bx, majorSize - 1.0); ++a)
+            pixels += spanOnSurface(std::floor(ay + (a - ax) * slope + 0.5), minorSize);
+    }
+    void Circle(float, float, float, Rgb) override {}
+    void BringToFront() override {}
+    void SetPenWidth(int width) override { penWidth_ = width; }
+    int PenWidth() const override { return penWidth_; }
+
+    double pixels = 0;
+
+private:
+    // Pixels of the brush span around pixel `at` that lie in 0 .. size - 1.
+    int spanOnSurface(double at, int size) const
+    {
+        const double lo = at - penWidth_ / 2;
+        const double hi = lo + penWidth_ - 1;
+        return static_cast<int>(std::max(0.0, std::min(hi, size - 1.0) - std::max(lo, 0.0) + 1));
+    }
+    int width_, height_;
+    int penWidth_ = 1;
+};
+
+struct Size {
+    int width, height;
+};
+struct Mode {
+    const char *name;
+    RenderFlags flags;
+};
+constexpr Size kSizes[] = {{1920, 1080}, {640, 480}};
+constexpr Mode kModes[] = {{"plain", {false, false, false}},
+                           {"stereo", {true, false, false}},
+                           {"colorW+gradient", {false, true, true}}};
+constexpr int kPenWidths[] = {1, 3};
+
+struct Case {
+    std::string scene;
+    const GlobalVariables *state;
+    Size size;
+    Mode mode;
+    int penWidth;
+    std::string name() const
+    {
+        return scene + "/" + std::to_string(size.width) + "x" + std::to_string(size.height) + "/" + mode.name +
+               "/w" + std::to_string(penWidth);
+    }
+};
+
+PixelCountCanvas countPixels(const Case &c)
+{
+    GlobalVariables gv = *c.state;
+    PixelCountCanvas s0(c.size.width, c.size.height), s1(c.size.width, c.size.height);
+    s0.SetPenWidth(c.penWidth);
+    s1.SetPenWidth(c.penWidth);
+    FrameRenderer renderer(s0, s1);
+    renderer.RenderScene(gv, c.mode.flags);
+    return gv.DrawBuffer == 0 ? s0 : s1;
+}
+
+template <class Surface>
+void BM_Frame(benchmark::State &state, const Case &c)
+{
+    GlobalVariables gv = *c.state;
+    Surface s0(c.size.width, c.size.height), s1(c.size.width, c.size.height);
+    s0.SetPenWidth(c.penWidth);
+    s1.SetPenWidth(c.penWidth);
+    FrameRenderer renderer(s0, s1);
+    for (auto _ : state) {
+        renderer.RenderScene(gv, c.mode.flags);
+        benchmark::DoNotOptimize(s0.image().constBits());
+        benchmark::DoNotOptimize(s1.image().constBits());
+        benchmark::ClobberMemory();
+    }
+    const PixelCountCanvas count = countPixels(c);
+    state.counters["lit_px"] = count.pixels;
+    state.counters["s/lit_px"] =
+        benchmark::Counter(count.pixels * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The console output, then a table of both canvases per case with the ratio.
+class TableReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            // Single runs, or the best of the repetitions.
+            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            const bool best = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
+            if (run.error_occurred || !(single || best))
+                continue;
+            const std::string &name = run.run_name.function_name;  // "case/canvas"
+            const size_t slash = name.rfind('/');
+            const std::string key = name.substr(0, slash);
+            Row &row = rows_[key];
+            const double ms = run.GetAdjustedRealTime();  // the benchmarks report milliseconds
+            if (name.compare(slash, std::string::npos, "/raster") == 0)
+                row.rasterMs = ms;
+            else
+                row.qpainterMs = ms;
+            if (const auto it = run.counters.find("lit_px"); it != run.counters.end())
+                row.litPixels = it->second.value;
+            order_.emplace(key, order_.size());
+        }
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::vector<std::string> keys(order_.size());
+        for (const auto &[key, index] : order_)
+            keys[index] = key;
+        std::printf("\n| case | lit px/frame | raster ms | raster ns/lit px | QPainter OR ms | QPainter / raster |\n");
+        std::printf("|---|---:|---:|---:|---:|---:|\n");
+        for (const std::string &key : keys) {
+            const Row &row = rows_[key];
+            std::printf("| %s | %.0f | ", key.c_str(), row.litPixels);
+            if (row.rasterMs > 0)
+                std::printf("%.3f | %.3f | ", row.rasterMs, row.rasterMs * 1e6 / row.litPixels);
+            else
+                std::printf("- | - | ");
+            if (row.qpainterMs > 0)
+                std::printf("%.1f | ", row.qpainterMs);
+            else
+                std::printf("- | ");
+            if (row.qpainterMs > 0 && row.rasterMs > 0)
+                std::printf("%.0fx |\n", row.qpainterMs / row.rasterMs);
+            else
+                std::printf("- |\n");
+        }
+        std::fflush(stdout);
+    }
+
+private:
+    struct Row {
+        double litPixels = 0;
+        double rasterMs = 0;
+        double qpainterMs = 0;
+    };
+    std::map<std::string, Row> rows_;
+    std::map<std::string, size_t> order_;
+};
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    const GlobalVariables sphere = makeSphere();
+    const GlobalVariables worst = makeWorstCase(30);
+    const GlobalVariables worstStartView = makeWorstCase(90);
+    std::vector<Case> cases;
+    for (const auto &[scene, state] : {std::pair{"sphere", &sphere}, std::pair{"worst", &worst}})
+        for (const Size &size : kSizes)
+            for (const Mode &mode : kModes)
+                for (int penWidth : kPenWidths)
+                    cases.push_back(Case{scene, state, size, mode, penWidth});
+    cases.push_back(Case{"worst-fov90", &worstStartView, kSizes[0], kModes[0], 1});
+
+    for (const Case &c : cases) {
+        benchmark::RegisterBenchmark((c.name() + "/raster").c_str(),
+                                     [c](benchmark::State &s) { BM_Frame<RasterCanvas>(s, c); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->MinTime(0.2)
+            ->Repetitions(5)
+            ->ComputeStatistics("min",
+                                [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); })
+            ->ReportAggregatesOnly(true);
+        // QPainter in OR mode takes seconds a frame on the worst case: few frames.
+        benchmark::RegisterBenchmark((c.name() + "/qpainter").c_str(),
+                                     [c](benchmark::State &s) { BM_Frame<QPainterCanvas>(s, c); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(c.scene == "sphere" ? 5 : 1);
+    }
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    TableReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
