@@ -14,13 +14,6 @@
 
 namespace {
 
-class NullFrontend : public Frontend {
-public:
-    void ShowMessage(const std::string &) override {}
-    void SetCaption(const std::string &) override {}
-    void RenderScene() override {}
-};
-
 // `count` points with four values such as "-0.7311" and `count` lines
 // between random points, CR LF line breaks and a comment line every 1000 records.
 std::string makeScene(int count)

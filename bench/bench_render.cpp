@@ -40,13 +40,6 @@
 
 namespace {
 
-class NullFrontend : public Frontend {
-public:
-    void ShowMessage(const std::string &) override {}
-    void SetCaption(const std::string &) override {}
-    void RenderScene() override {}
-};
-
 GlobalVariables makeSphere()
 {
     GlobalVariables gv;

@@ -14,3 +14,11 @@ public:
     // Draws one frame from the current state (RenderScene).
     virtual void RenderScene() = 0;
 };
+
+// Drops every request: for benchmarks and other runs without a window.
+class NullFrontend : public Frontend {
+public:
+    void ShowMessage(const std::string &) override {}
+    void SetCaption(const std::string &) override {}
+    void RenderScene() override {}
+};
