@@ -282,7 +282,7 @@ void tst_MainWindow::realMessageBox()
     QString title, text;
     bool modal = false;
     QMessageBox::Icon icon = QMessageBox::Critical;
-    QList<QAbstractButton *> buttons;
+    QStringList buttons;  // their texts: the box is gone once it is answered
     QTimer::singleShot(0, [&] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box)
@@ -291,7 +291,8 @@ void tst_MainWindow::realMessageBox()
         text = box->text();
         modal = box->isModal();
         icon = box->icon();
-        buttons = box->buttons();
+        for (const QAbstractButton *button : box->buttons())
+            buttons << button->text().remove('&');
         QTest::keyClick(box, Qt::Key_Return);
     });
     const std::string cwd = fixtures.dir.path().toStdString();
@@ -300,8 +301,7 @@ void tst_MainWindow::realMessageBox()
     QCOMPARE(text, QString::fromStdString("File does not exist: " + cwd + "/hypercube.4d"));
     QVERIFY(modal);
     QCOMPARE(icon, QMessageBox::NoIcon);
-    QCOMPARE(buttons.size(), 1);
-    QCOMPARE(buttons[0]->text().remove('&'), QString("OK"));
+    QCOMPARE(buttons, QStringList{"OK"});
     QVERIFY(!QApplication::activeModalWidget());
 }
 
