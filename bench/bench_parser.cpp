@@ -55,8 +55,6 @@ void BM_ParseScene(benchmark::State &state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
     state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
-    state.counters["MB/s"] = benchmark::Counter(static_cast<double>(text.size()) / 1e6 * state.iterations(),
-                                                benchmark::Counter::kIsRate);
 }
 
 }  // namespace

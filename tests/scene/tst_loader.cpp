@@ -17,6 +17,7 @@ private slots:
     void noPointsAfterGoodLoad();
     void loadTwiceDiscardsRotation();
     void fifoIsNotRead();
+    void unreadableFile_data();
     void unreadableFile();
 
 private:
@@ -143,18 +144,38 @@ void tst_Loader::fifoIsNotRead()
     QCOMPARE(QString::fromStdString(frontend.messages.at(1)), QString("File does not exist: /dev/null"));
 }
 
+void tst_Loader::unreadableFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("no permission") << "no permission";
+    // A regular file whose read fails, for root as for anyone.
+    QTest::newRow("read error") << "read error";
+}
+
 void tst_Loader::unreadableFile()
 {
-    if (::geteuid() == 0)
-        QSKIP("root reads every file");
-    const std::string path = fixtures.write("secret.4d", "[1]");
-    ::chmod(path.c_str(), 0);
+    QFETCH(QString, kind);
+    std::string path, reason;
+    if (kind == "no permission") {
+        if (::geteuid() == 0)
+            QSKIP("root reads every file");
+        path = fixtures.write("secret.4d", "[1]");
+        ::chmod(path.c_str(), 0);
+        reason = "Permission denied";
+    } else {
+        path = "/proc/self/mem";
+        reason = "Input/output error";
+    }
     GlobalVariables gv;
     RecordingFrontend frontend;
+    loadGood(gv, frontend);
     LoadSceneFile(gv, path, frontend);
     QCOMPARE(QString::fromStdString(frontend.messages.at(0)),
-             QString::fromStdString("File cannot be read: " + path + " (Permission denied)"));
-    QVERIFY(!gv.FileLoaded);
+             QString::fromStdString("File cannot be read: " + path + " (" + reason + ")"));
+    QCOMPARE(frontend.messages.size(), size_t(1));
+    QVERIFY(gv.FileLoaded);  // the scene on show stays
+    QCOMPARE(int(gv.NumPoints), 2);
+    QCOMPARE(gv.CurrentFile, fixtures.path("good scene.4d"));
 }
 
 QTEST_GUILESS_MAIN(tst_Loader)
