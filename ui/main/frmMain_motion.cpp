@@ -67,12 +67,15 @@ private:
 
 void frmMain::rotateAll(int axis1, int axis2, double angle)
 {
-    const std::optional<Matrix4> m = MakeRotationMatrix(axis1, axis2, angle);
-    if (!m)
-        return;
+    if (const std::optional<Matrix4> m = MakeRotationMatrix(axis1, axis2, angle))
+        transformAll(*m);
+}
+
+void frmMain::transformAll(const Matrix4 &m)
+{
     for (int k = 1; k <= gv_.NumPoints && static_cast<size_t>(k) < gv_.RotatedPoints.size(); ++k) {
         Vector4 &p = gv_.RotatedPoints[static_cast<size_t>(k)];
-        if (const std::optional<Vector4> turned = TransformVector(p, *m))
+        if (const std::optional<Vector4> turned = TransformVector(p, m))
             p = *turned;  // a point that would overflow stays where it is
     }
 }
@@ -107,11 +110,7 @@ void frmMain::tmrMatrix_Timer()
 {
     if (messageDepth_ > 0)
         return;
-    for (int k = 1; k <= gv_.NumPoints && static_cast<size_t>(k) < gv_.RotatedPoints.size(); ++k) {
-        Vector4 &p = gv_.RotatedPoints[static_cast<size_t>(k)];
-        if (const std::optional<Vector4> turned = TransformVector(p, StepMatrix))
-            p = *turned;
-    }
+    transformAll(StepMatrix);
     RenderScene();
     gv_.Rotating = false;
 }
