@@ -1,6 +1,8 @@
-# Checks the includes of every source against the layers of the README's
-# Layout section: each #include "..." is rooted at the repository and names a
-# file of the including folder or of a folder it may include.
+# Checks the includes of every source against the layers of the Layout page
+# in docs/: each #include "..." is rooted at the repository and names a file
+# of the including folder or of a folder it may include. The page's table
+# must say the same: a row for every layer whose last column names exactly
+# the folders the layer may include, and a row for every other top folder.
 #   cmake -DROOT=<repository> -P tests/layout/IncludeLayers.cmake
 cmake_minimum_required(VERSION 3.21)
 if(NOT DEFINED ROOT)
@@ -23,6 +25,8 @@ set(may_cli formats scene scene/generate render render/pictures core)
 set(may_tests ${libraries} cli)
 set(may_bench ${libraries} cli)
 set(may_fuzz ${libraries} cli)
+# Top folders without sources of a layer; each has its row on the page too.
+set(other_folders data docs scripts tools .ci)
 
 function(layer_of out path)
     foreach(layer IN LISTS layers)
@@ -68,6 +72,54 @@ foreach(top core scene formats render ui cli tests bench fuzz)
         endforeach()
     endforeach()
 endforeach()
+
+# The Layout page: the docs/ page whose first heading names the layout.
+set(page)
+file(GLOB pages "${ROOT}/docs/*.md")
+foreach(candidate IN LISTS pages)
+    file(STRINGS "${candidate}" heading REGEX "^# " LIMIT_COUNT 1)
+    if(heading MATCHES "Layout")
+        set(page "${candidate}")
+        break()
+    endif()
+endforeach()
+if(NOT page)
+    list(APPEND found "docs/: no page whose heading names the Layout")
+else()
+    file(RELATIVE_PATH page_name "${ROOT}" "${page}")
+    file(STRINGS "${page}" rows REGEX "^\\| `[^`]+/` \\|")
+    set(rows_seen)
+    foreach(row IN LISTS rows)
+        string(REGEX REPLACE "^\\| `([^`]+)/` \\|.*" "\\1" folder "${row}")
+        list(APPEND rows_seen ${folder})
+        if(NOT folder IN_LIST layers)
+            continue()
+        endif()
+        string(REGEX REPLACE ".*\\|([^|]*)\\|[ \t]*$" "\\1" last "${row}")
+        string(REGEX MATCHALL "`[^`]+/`" named "${last}")
+        set(says)
+        foreach(name IN LISTS named)
+            string(REGEX REPLACE "^`(.*)/`$" "\\1" name "${name}")
+            list(APPEND says ${name})
+        endforeach()
+        if(last MATCHES "the libraries")
+            list(APPEND says ${libraries})
+        endif()
+        set(holds ${may_${folder}})
+        list(SORT says)
+        list(SORT holds)
+        if(NOT "${says}" STREQUAL "${holds}")
+            list(JOIN says ", " says_text)
+            list(JOIN holds ", " holds_text)
+            list(APPEND found "${page_name}: ${folder}/ may include '${says_text}' there, '${holds_text}' here")
+        endif()
+    endforeach()
+    foreach(folder IN LISTS layers other_folders)
+        if(NOT folder IN_LIST rows_seen)
+            list(APPEND found "${page_name}: no row for ${folder}/")
+        endif()
+    endforeach()
+endif()
 
 if(found)
     list(JOIN found "\n  " text)
