@@ -4,7 +4,7 @@
 // start view with the given field of view.
 
 #include "core/GlobalVariables.h"
-#include "core/Item.h"
+#include "scene/SceneGeometry.h"
 
 #include <random>
 
@@ -12,25 +12,24 @@ namespace quadralis {
 
 inline GlobalVariables MakeLargestScene(double fieldOfViewDegrees)
 {
-    GlobalVariables gv;
-    SetViewStartValues(gv);
-    gv.FieldOfView = fieldOfViewDegrees * kPi / 180;
     std::mt19937 random(7);
     std::uniform_real_distribution<double> coordinate(-1.0, 1.0);
     std::uniform_int_distribution<int> pointNumber(1, kMaxSceneCount);
-    gv.NumPoints = kMaxSceneCount;
-    SizeArray(gv.Points, gv.NumPoints);
-    for (int i = 1; i <= gv.NumPoints; ++i) {
+    SceneGeometry scene;
+    for (int i = 1; i <= kMaxSceneCount; ++i) {
         const double x = coordinate(random), y = coordinate(random), z = coordinate(random), w = coordinate(random);
-        Item(gv.Points, i) = MakeVector4(x, y, z, w);
+        scene.points.push_back(MakeVector4(x, y, z, w));
     }
-    ResetRotation(gv);
-    gv.NumLines = kMaxSceneCount;
-    SizeArray(gv.Lines, gv.NumLines);
-    for (int i = 1; i <= gv.NumLines; ++i) {
+    for (int i = 1; i <= kMaxSceneCount; ++i) {
         const int a = pointNumber(random), b = pointNumber(random);
-        Item(gv.Lines, i) = MakeVector4(a, b, 0, 0);
+        scene.lines.emplace_back(a, b);
     }
+
+    GlobalVariables gv;
+    SetViewStartValues(gv);
+    gv.FieldOfView = fieldOfViewDegrees * kPi / 180;
+    FillScene(gv, scene);
+    ResetRotation(gv);
     gv.FileLoaded = true;
     return gv;
 }

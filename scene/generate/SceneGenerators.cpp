@@ -1,7 +1,6 @@
 #include "scene/generate/SceneGenerators.h"
 
 #include "core/Item.h"
-#include "core/Frontend.h"
 #include "core/NumberText.h"
 #include "scene/generate/SphereGenerator.h"
 #include "scene/generate/Tidy.h"
@@ -435,23 +434,6 @@ SceneGeometry MakeThreeSphere(int n)
                         " points, " + std::to_string(scene.lines.size()) + " lines; the 3-sphere of radius 2 " +
                         "centred on the origin as " + std::to_string(shells) +
                         " two-spheres stacked along W between its poles, joined along W";
-    return scene;
-}
-
-SceneGeometry MakeSphere(double radius, int radialSections, int zSections)
-{
-    GlobalVariables gv;
-    NullFrontend frontend;
-    GenerateSphere(gv, radius, radialSections, zSections, frontend);
-    SceneGeometry scene;
-    scene.points.assign(gv.Points.begin() + 1, gv.Points.begin() + 1 + gv.NumPoints);
-    for (int i = 1; i <= gv.NumLines; ++i) {
-        const Vector4 &line = Item(gv.Lines, i);
-        scene.lines.emplace_back(static_cast<int>(line.X), static_cast<int>(line.Y));
-    }
-    scene.description = "Sphere of radius " + GeneralForm(radius) + " in W = 0: " + std::to_string(radialSections) +
-                        " points a row, " + std::to_string(zSections + 1) +
-                        " rows from pole to pole, joined along meridians and rings (the sphere creator's grid)";
     return scene;
 }
 

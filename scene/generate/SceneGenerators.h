@@ -3,7 +3,7 @@
 // polytopes of 4D and a few parametric grids, written in the ".4d" format.
 
 #include "core/GlobalVariables.h"
-#include "scene/SceneWriter.h"
+#include "scene/SceneGeometry.h"
 
 #include <optional>
 #include <string>
@@ -50,8 +50,6 @@ SceneGeometry MakeCliffordTorus(int n, int m);
 // The 3-sphere of radius 2 as N - 1 two-spheres stacked along W between two
 // poles, each an N-longitude latitude-longitude grid (N >= 3).
 SceneGeometry MakeThreeSphere(int n);
-// The sphere creator's grid, made by GenerateSphere itself.
-SceneGeometry MakeSphere(double radius, int radialSections, int zSections);
 
 // Every pair of points whose distance is the smallest distance between two
 // points at different places, within a relative tolerance of 1e-9: the edges

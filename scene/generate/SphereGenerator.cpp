@@ -1,6 +1,6 @@
 #include "scene/generate/SphereGenerator.h"
 
-#include "core/Item.h"
+#include "core/NumberText.h"
 
 #include <cmath>
 
@@ -24,48 +24,47 @@ std::optional<std::string> CheckSphereSize(long long radialSections, long long z
     return std::nullopt;
 }
 
-void GenerateSphere(GlobalVariables &gv, double R, int radialSections, int zSections, Frontend &frontend)
+SceneGeometry MakeSphere(double radius, int radialSections, int zSections)
 {
     const int nr = radialSections;
     const int nz = zSections;
+    const size_t pointCount = static_cast<size_t>(nr) * static_cast<size_t>(nz + 1);
 
-    gv.NumPoints = static_cast<int16_t>(nr * (nz + 1));
-    SizeArray(gv.Points, gv.NumPoints);
-    // The line table holds exactly the lines generated below.
-    gv.NumLines = static_cast<int16_t>(2 * nr * nz);
-    SizeArray(gv.Lines, gv.NumLines);
-
-    int p = 1;
+    SceneGeometry scene;
+    scene.points.reserve(pointCount);
     int rows = 0;
     const double latitudeStep = kPi / nz;
     const double longitudeStep = kTwoPi / nr;
     const double longitudeBound = (1 - 0.5 / nr) * kTwoPi;
+    // Each angle is the previous one plus its step, and the bounds end the loops.
     for (double phi = -kPi / 2; rows <= nz && phi <= kPi / 1.99; phi += latitudeStep, ++rows) {
-        for (double theta = 0; theta <= longitudeBound && p <= gv.NumPoints; theta += longitudeStep) {
-            const double r = R * std::cos(phi);
-            Item(gv.Points, p) = MakeVector4(r * std::sin(theta), r * std::cos(theta), R * std::sin(phi), 0);
-            ++p;
+        for (double theta = 0; theta <= longitudeBound && scene.points.size() < pointCount; theta += longitudeStep) {
+            const double r = radius * std::cos(phi);
+            scene.points.push_back(MakeVector4(r * std::sin(theta), r * std::cos(theta), radius * std::sin(phi), 0));
         }
     }
+    scene.points.resize(pointCount);  // slots the loops did not reach stay at the origin
 
-    ResetRotation(gv);
-
+    // Meridians: point L to the same column one row up.
     int L = 1;
-    for (int i = 1; i <= nz; ++i) {
-        for (int j = 1; j <= nr; ++j) {
-            Item(gv.Lines, L) = MakeVector4(L, nr * i + j, 0, 0);
-            ++L;
-        }
-    }
+    for (int i = 1; i <= nz; ++i)
+        for (int j = 1; j <= nr; ++j, ++L)
+            scene.lines.emplace_back(L, nr * i + j);
+    // Rings: each point of rows 0 .. n_z - 1 to the next one of its row, the last back to the first.
     int q = 1;
-    for (int i = 1; i <= nz; ++i) {
-        for (int j = 1; j <= nr; ++j) {
-            Item(gv.Lines, L) = MakeVector4(q, nr * (i - 1) + (j % nr) + 1, 0, 0);
-            ++L;
-            ++q;
-        }
-    }
+    for (int i = 1; i <= nz; ++i)
+        for (int j = 1; j <= nr; ++j, ++q)
+            scene.lines.emplace_back(q, nr * (i - 1) + (j % nr) + 1);
 
+    scene.description = "Sphere of radius " + GeneralForm(radius) + " in W = 0: " + std::to_string(radialSections) +
+                        " points a row, " + std::to_string(zSections + 1) +
+                        " rows from pole to pole, joined along meridians and rings (the sphere creator's grid)";
+    return scene;
+}
+
+void GenerateSphere(GlobalVariables &gv, double R, int radialSections, int zSections, Frontend &frontend)
+{
+    FillScene(gv, MakeSphere(R, radialSections, zSections), [&gv] { ResetRotation(gv); });
     frontend.RenderScene();
 }
 

@@ -3,12 +3,17 @@
 // points and lines numbered from 1, rotation reset, FileLoaded set.
 
 #include "core/GlobalVariables.h"
+#include "core/Item.h"
+#include "scene/SceneGeometry.h"
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
 namespace quadralis {
 
+// A line record's two ends as the state holds them: any double, so a test can
+// name a fractional, out-of-range or not-a-number point.
 struct LineEnds {
     double from;
     double to;
@@ -16,16 +21,25 @@ struct LineEnds {
 
 inline GlobalVariables MakeScene(const std::vector<Vector4> &points, const std::vector<LineEnds> &lines = {})
 {
+    const auto whole = [](double end) { return std::abs(end) < 1e9 && end == std::trunc(end); };
+    SceneGeometry scene{"", points, {}};
+    std::vector<int> oddLines;  // ends that no point number of a geometry can hold
+    for (const LineEnds &line : lines) {
+        if (whole(line.from) && whole(line.to)) {
+            scene.lines.emplace_back(static_cast<int>(line.from), static_cast<int>(line.to));
+        } else {
+            scene.lines.emplace_back(0, 0);
+            oddLines.push_back(static_cast<int>(scene.lines.size()));
+        }
+    }
+
     GlobalVariables gv;
     SetViewStartValues(gv);
-    gv.NumPoints = static_cast<int16_t>(points.size());
-    gv.NumLines = static_cast<int16_t>(lines.size());
-    SizeArray(gv.Points, gv.NumPoints);
-    SizeArray(gv.Lines, gv.NumLines);
-    for (size_t i = 0; i < points.size(); ++i)
-        gv.Points[i + 1] = points[i];
-    for (size_t i = 0; i < lines.size(); ++i)
-        gv.Lines[i + 1] = MakeVector4(lines[i].from, lines[i].to, 0, 0);
+    FillScene(gv, scene);
+    for (const int l : oddLines) {
+        const LineEnds &line = Item(lines, l - 1);
+        Item(gv.Lines, l) = MakeVector4(line.from, line.to, 0, 0);
+    }
     ResetRotation(gv);
     gv.FileLoaded = true;
     return gv;

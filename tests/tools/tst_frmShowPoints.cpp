@@ -1,7 +1,8 @@
 #include "ui/tools/frmShowPoints.h"
 
-#include "core/Item.h"
 #include "core/GlobalVariables.h"
+#include "core/Item.h"
+#include "scene/SceneGeometry.h"
 #include "tests/tools/UserInput.h"
 
 #include <QLabel>
@@ -17,17 +18,15 @@ namespace {
 const char *const kColumns[] = {"txtXCol(%1)", "txtYCol(%1)", "txtZCol(%1)", "txtWCol(%1)"};
 
 // Point p is (p, -p, p / 4, 0.5 - p); line l joins l to 2 l.
-void FillScene(GlobalVariables &gv, int points, int lines)
+void FillSampleScene(GlobalVariables &gv, int points, int lines)
 {
-    gv.NumPoints = static_cast<int16_t>(points);
-    SizeArray(gv.Points, points);
+    SceneGeometry scene;
     for (int p = 1; p <= points; ++p)
-        Item(gv.Points, p) = MakeVector4(p, -p, p / 4.0, 0.5 - p);
-    ResetRotation(gv);
-    gv.NumLines = static_cast<int16_t>(lines);
-    SizeArray(gv.Lines, lines);
+        scene.points.push_back(MakeVector4(p, -p, p / 4.0, 0.5 - p));
     for (int l = 1; l <= lines; ++l)
-        Item(gv.Lines, l) = MakeVector4(l, 2 * l, 0, 0);
+        scene.lines.emplace_back(l, 2 * l);
+    FillScene(gv, scene);
+    ResetRotation(gv);
 }
 
 QStringList PointTexts(int p)
@@ -177,7 +176,7 @@ void tst_frmShowPoints::shortTables_data()
 void tst_frmShowPoints::shortTables()
 {
     QFETCH(int, n);
-    FillScene(gv, n, n);
+    FillSampleScene(gv, n, n);
     Open();
     QCOMPARE(Count(), QString(" %1 Points Loaded").arg(n));
     CheckRows(1, n, PointTexts);
@@ -195,7 +194,7 @@ void tst_frmShowPoints::shortTables()
 
 void tst_frmShowPoints::tenPointsHaveTwoPages()
 {
-    FillScene(gv, 10, 0);
+    FillSampleScene(gv, 10, 0);
     Open();
     QCOMPARE(Scroll()->maximum(), 2);
     CheckRows(1, 10, PointTexts);
@@ -210,7 +209,7 @@ void tst_frmShowPoints::tenPointsHaveTwoPages()
 
 void tst_frmShowPoints::pagingSteps()
 {
-    FillScene(gv, 156, 0);
+    FillSampleScene(gv, 156, 0);
     Open();
     QCOMPARE(Count(), QString(" 156 Points Loaded"));
     QCOMPARE(Scroll()->maximum(), 148);
@@ -228,7 +227,7 @@ void tst_frmShowPoints::pagingSteps()
 
 void tst_frmShowPoints::linesModeBringsValueDown()
 {
-    FillScene(gv, 156, 20);
+    FillSampleScene(gv, 156, 20);
     Open();
     ScrollKey(Qt::Key_PageDown, 19);
     ScrollKey(Qt::Key_Down, 4);
@@ -250,7 +249,7 @@ void tst_frmShowPoints::linesModeBringsValueDown()
 
 void tst_frmShowPoints::linesShowOnlyFromAndTo()
 {
-    FillScene(gv, 30, 30);
+    FillSampleScene(gv, 30, 30);
     Open();
     CheckRows(1, 30, PointTexts);
     ChooseLines();
@@ -261,9 +260,9 @@ void tst_frmShowPoints::linesShowOnlyFromAndTo()
 
 void tst_frmShowPoints::followsSceneOnlyOnRefresh()
 {
-    FillScene(gv, 30, 0);
+    FillSampleScene(gv, 30, 0);
     Open();
-    FillScene(gv, 3, 0);
+    FillSampleScene(gv, 3, 0);
     for (int p = 1; p <= 3; ++p)
         Item(gv.Points, p) = MakeVector4(7, 7, 7, 7);
     // Nothing refreshed yet: the old scene is on show.
@@ -285,7 +284,7 @@ void tst_frmShowPoints::followsSceneOnlyOnRefresh()
 
 void tst_frmShowPoints::rotationDoesNotChangeList()
 {
-    FillScene(gv, 12, 0);
+    FillSampleScene(gv, 12, 0);
     for (Vector4 &p : gv.RotatedPoints)
         p = MakeVector4(99, 99, 99, 99);
     Open();
@@ -294,7 +293,7 @@ void tst_frmShowPoints::rotationDoesNotChangeList()
 
 void tst_frmShowPoints::publicUpdatesRefresh()
 {
-    FillScene(gv, 40, 15);
+    FillSampleScene(gv, 40, 15);
     Open();
     ScrollKey(Qt::Key_End);
     QCOMPARE(Scroll()->value(), 32);
@@ -311,7 +310,7 @@ void tst_frmShowPoints::publicUpdatesRefresh()
 void tst_frmShowPoints::numbersShowWhole()
 {
     // The sphere creator's poles: coordinates of about 1E-15 instead of 0.
-    FillScene(gv, 3, 0);
+    FillSampleScene(gv, 3, 0);
     gv.Points[1] = MakeVector4(-4.84663372329776E-15, 4.84663372329776E-15, -3, 0);
     gv.Points[2] = MakeVector4(-1.23456789012345E+308, 2.2250738585072E-308, -0.333333333333333, 123456789012345);
     gv.Points[3] = MakeVector4(-8.88888888888888E-100, 1, 2, 3);
