@@ -2,7 +2,7 @@
 
 #include "cli/CommandOutput.h"
 
-#include "core/Item.h"
+#include "geometry/Item.h"
 #include "core/NumberText.h"
 #include "scene/SceneLoader.h"
 

@@ -1,8 +1,8 @@
 #include "cli/ViewOptions.h"
 
 #include "core/NumberText.h"
-#include "render/MathProcs.h"
-#include "render/SceneMotion.h"
+#include "geometry/MathProcs.h"
+#include "core/SceneMotion.h"
 #include "render/pictures/PictureWriter.h"
 
 #include <QString>

@@ -7,7 +7,7 @@
 #include "cli/Options.h"
 #include "core/GlobalVariables.h"
 #include "render/Renderer.h"
-#include "render/RotationPlanes.h"
+#include "geometry/RotationPlanes.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #include "core/GlobalVariables.h"
 
-#include "core/Item.h"
-#include "core/Rounding.h"
+#include "geometry/Item.h"
+#include "geometry/Rounding.h"
 
 #include <cmath>
 #include <limits>

@@ -2,6 +2,9 @@
 // The shared scene and view state. One instance is made at start-up and handed
 // to every module by reference; tests make their own.
 
+#include "geometry/MathProcs.h"
+#include "geometry/Vector4.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,19 +12,7 @@
 
 namespace quadralis {
 
-struct Vector4 {
-    double X = 0;
-    double Y = 0;
-    double Z = 0;
-    double W = 0;
-    friend bool operator==(const Vector4 &, const Vector4 &) = default;
-};
-
-// Scene arrays: entries are numbered from 1; slot 0 stays zero.
-using Vector4Array = std::vector<Vector4>;
-
 inline constexpr int kMaxSceneCount = 32767;  // 16-bit counts
-inline constexpr double kPi = 3.14159265358979;  // the program's pi, everywhere
 
 struct GlobalVariables {
     // Scene

@@ -1,8 +1,8 @@
 #include "formats/SceneExport.h"
 
-#include "core/Item.h"
+#include "geometry/Item.h"
 #include "formats/Wording.h"
-#include "render/MathProcs.h"
+#include "geometry/Projection.h"
 
 #include <algorithm>
 
@@ -57,13 +57,14 @@ ExportScene ShadowScene(const GlobalVariables &gv)
 {
     ExportScene out;
     std::vector<int> renumbered(static_cast<size_t>(gv.NumPoints) + 1, 0);
+    const Projection projection{ProjectionMode::Perspective, gv.Translation, gv.ZoomZ, gv.ZoomW};
     for (int i = 1; i <= gv.NumPoints; ++i) {
-        const std::optional<WStage> stage = ProjectAlongW(Item(gv.RotatedPoints, i), gv.Translation, gv.ZoomW);
-        if (!stage) {
+        ProjectedPoint projected;
+        if (ProjectPoint(Item(gv.RotatedPoints, i), projection, nullptr, projected) == ProjectionReach::Nothing) {
             ++out.pointsLeftOut;
             continue;
         }
-        out.geometry.points.push_back(stage->collapsed);
+        out.geometry.points.push_back(projected.shadow);
         Item(renumbered, i) = static_cast<int>(out.geometry.points.size());
     }
     keepLines(gv, renumbered, out);

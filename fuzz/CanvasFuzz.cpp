@@ -1,6 +1,6 @@
 #include "fuzz/CanvasFuzz.h"
 
-#include "core/Rounding.h"
+#include "geometry/Rounding.h"
 #include "fuzz/FuzzCheck.h"
 #include "render/RasterCanvas.h"
 #include "render/WorkerPool.h"

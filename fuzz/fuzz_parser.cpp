@@ -26,11 +26,11 @@
 #include "core/GlobalVariables.h"
 #include "fuzz/CanvasFuzz.h"
 #include "fuzz/FuzzCheck.h"
-#include "render/MathProcs.h"
+#include "geometry/MathProcs.h"
 #include "render/RasterCanvas.h"
 #include "render/Renderer.h"
-#include "render/RotationPlanes.h"
-#include "render/SceneMotion.h"
+#include "geometry/RotationPlanes.h"
+#include "core/SceneMotion.h"
 #include "scene/SceneParser.h"
 
 #include <fuzzer/FuzzedDataProvider.h>

@@ -1,6 +1,6 @@
 #include "render/RasterCanvas.h"
 
-#include "render/MathProcs.h"
+#include "geometry/MathProcs.h"
 #include "render/SegmentClip.h"
 #include "render/WorkerPool.h"
 

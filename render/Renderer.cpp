@@ -1,10 +1,11 @@
 #include "render/Renderer.h"
 
-#include "core/Item.h"
-#include "render/MathProcs.h"
+#include "geometry/Item.h"
+#include "geometry/MathProcs.h"
+#include "geometry/PixelMapping.h"
+#include "geometry/Projection.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <limits>
 
@@ -13,15 +14,6 @@ namespace quadralis {
 FrameRenderer::FrameRenderer(Canvas &surface0, Canvas &surface1, WorkerPool *pool)
     : surface0_(surface0), surface1_(surface1), pool_(pool)
 {
-}
-
-bool ToSurfaceCoordinate(float half, double value, double scale, float &out)
-{
-    const double sum = static_cast<double>(half) + value * scale;
-    if (!(std::fabs(sum) <= static_cast<double>(FLT_MAX)))
-        return false;  // also NaN
-    out = static_cast<float>(sum);
-    return true;
 }
 
 namespace {
@@ -93,9 +85,8 @@ struct FrameRenderer::FrameSetup {
     CanvasLanes *lanes;  // null: every dot and segment goes through target
     int tasks;           // how many chunks the loops may run in at once
     RenderFlags flags;
-    float halfW;  // where the projection's origin lands
-    float halfH;
-    double viewScale;
+    Projection projection;
+    PixelMapping pixels;
     // The turn of the second view about the vertical axis; nullopt without
     // Stereo or when StereoDepth gives no matrix.
     std::optional<Matrix4> stereoTurn;
@@ -121,52 +112,13 @@ struct FrameRenderer::FrameSetup {
     Pixel pixelOf(double x, double y) const
     {
         Pixel pixel;
-        if (ToSurfaceCoordinate(halfW, x, viewScale, pixel.x) && ToSurfaceCoordinate(halfH, y, viewScale, pixel.y))
+        if (pixels.ToPixel(x, y, pixel.x, pixel.y))
             return pixel;
         return Pixel{kNoPixel, kNoPixel};
     }
 };
 
 namespace {
-
-// Both views of one point in projection units (steps 1 to 6 of the point loop,
-// apart from any surface); nullopt when a step fails.
-struct ProjectedPoint {
-    Vector4 first;
-    Vector4 second;  // after the W projection alone without Stereo
-};
-
-// The stereo pass: the second view turned about the vertical axis and then
-// projected along Z with the first view's divisor.
-std::optional<Vector4> secondView(const Vector4 &afterW, const Matrix4 &turn, double zoomZ, double zDivisor)
-{
-    const std::optional<Vector4> turned = TransformVector(afterW, turn);
-    if (!turned)
-        return std::nullopt;
-    return CollapseVector(*turned, 2, zoomZ, zDivisor);
-}
-
-std::optional<ProjectedPoint> projectPoint(const Vector4 &rotated, const GlobalVariables &gv, bool stereo,
-                                           const std::optional<Matrix4> &stereoTurn)
-{
-    // Each collapse is TransformVector with MakeCollapseMatrix, without the matrix.
-    const std::optional<WStage> stage = ProjectAlongW(rotated, gv.Translation, gv.ZoomW);
-    if (!stage)
-        return std::nullopt;
-    const Vector4 &afterW = stage->collapsed;
-    const double zDivisor = gv.ZoomZ + stage->moved.Z;
-    const std::optional<Vector4> first = CollapseVector(afterW, 2, gv.ZoomZ, zDivisor);
-    if (!first)
-        return std::nullopt;
-    if (!stereo)
-        return ProjectedPoint{*first, afterW};
-    if (!stereoTurn)
-        return std::nullopt;
-    const std::optional<Vector4> second = secondView(afterW, *stereoTurn, gv.ZoomZ, zDivisor);
-    if (!second)
-        return std::nullopt;
-    return ProjectedPoint{*first, *second};
-}
 
 // k = 200 / (maxW - minW); 0 when every W is 0 or the quotient fails.
 double intensityScale(double minW, double maxW)
@@ -215,12 +167,9 @@ FrameRenderer::FrameSetup FrameRenderer::beginFrame(GlobalVariables &gv, const R
     target.Clear();
 
     const Canvas &reference = surface1_;
-    const double denominator = std::tan(gv.FieldOfView / 2) * gv.ZoomZ;
-    if (denominator != 0) {
-        const double scale = static_cast<double>(reference.ScaleHeight()) / denominator;
-        if (std::isfinite(scale))
-            gv.ViewScale = scale;  // a failed step keeps the previous scale
-    }
+    const Projection projection{ProjectionMode::Perspective, gv.Translation, gv.ZoomZ, gv.ZoomW};
+    if (const std::optional<double> scale = ViewScaleFor(reference.ScaleHeight(), gv.FieldOfView, projection))
+        gv.ViewScale = *scale;  // a failed step keeps the previous scale
 
     CanvasLanes *lanes = dynamic_cast<CanvasLanes *>(&target);
     const int items = std::max<int>(gv.NumPoints, 0) + std::max<int>(gv.NumLines, 0);
@@ -231,9 +180,8 @@ FrameRenderer::FrameSetup FrameRenderer::beginFrame(GlobalVariables &gv, const R
                       lanes,
                       tasks,
                       flags,
-                      reference.ScaleWidth() / 2,
-                      reference.ScaleHeight() / 2,
-                      gv.ViewScale,
+                      projection,
+                      MapToSurface(reference.ScaleWidth(), reference.ScaleHeight(), gv.ViewScale),
                       flags.Stereo ? MakeRotationMatrix(2, 0, gv.StereoDepth) : std::nullopt};
 }
 
@@ -282,6 +230,7 @@ FrameRenderer::WRange FrameRenderer::projectChunk(GlobalVariables &gv, const Fra
     constexpr Pixel kNone{FrameSetup::kNoPixel, FrameSetup::kNoPixel};
     WRange range;
     const bool stereo = frame.flags.Stereo;
+    const Matrix4 *secondTurn = stereo && frame.stereoTurn ? &*frame.stereoTurn : nullptr;
     for (int i = first; i <= last; ++i) {
         const Vector4 &rotated = Item(gv.RotatedPoints, i);
         const double w = rotated.W;  // the W range uses the untranslated value
@@ -293,11 +242,13 @@ FrameRenderer::WRange FrameRenderer::projectChunk(GlobalVariables &gv, const Fra
 
         Item(firstPixels_, i) = kNone;
         Item(secondPixels_, i) = kNone;
-        const std::optional<ProjectedPoint> projected = projectPoint(rotated, gv, stereo, frame.stereoTurn);
-        if (!projected)
+        if (stereo && !secondTurn)
+            continue;  // no second view can be made, so neither is drawn
+        ProjectedPoint projected;
+        if (ProjectPoint(rotated, frame.projection, secondTurn, projected) != ProjectionReach::Picture)
             continue;
-        const Vector4 &p = projected->first;
-        const Vector4 &q = projected->second;
+        const Vector4 &p = projected.first;
+        const Vector4 &q = projected.second;
         Item(gv.ScreenPoints, i).X = p.X;
         Item(gv.ScreenPoints, i).Y = p.Y;
         Item(gv.StereoScreenPoints, i).X = q.X;

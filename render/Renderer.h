@@ -92,9 +92,4 @@ LineChannels ComputeLineChannels(double c, bool colorW, bool gradient);
 Rgb FirstViewColour(const LineChannels &ch);
 Rgb SecondViewColour(const LineChannels &ch);
 
-// The pixel coordinate of a projection-unit value: half (single precision)
-// plus value * scale (double), handed on in single precision. Returns false
-// when the sum does not fit a float.
-bool ToSurfaceCoordinate(float half, double value, double scale, float &out);
-
 }  // namespace quadralis

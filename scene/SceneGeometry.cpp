@@ -1,6 +1,6 @@
 #include "scene/SceneGeometry.h"
 
-#include "core/Item.h"
+#include "geometry/Item.h"
 
 namespace quadralis {
 

@@ -1,6 +1,6 @@
 #include "scene/SceneParser.h"
 
-#include "core/Item.h"
+#include "geometry/Item.h"
 #include "scene/NumberRule.h"
 #include "core/NumberText.h"
 

@@ -1,6 +1,6 @@
 #include "render/pictures/Animation.h"
 
-#include "render/SceneMotion.h"
+#include "core/SceneMotion.h"
 #include "render/RasterCanvas.h"
 #include "render/pictures/AnimationWriter.h"
 

@@ -11,7 +11,7 @@
 
 #include "core/GlobalVariables.h"
 #include "render/Renderer.h"
-#include "render/RotationPlanes.h"
+#include "geometry/RotationPlanes.h"
 
 #include <atomic>
 #include <functional>

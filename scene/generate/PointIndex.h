@@ -2,7 +2,7 @@
 // Points of 4-space stored once: a point within the tolerance of a stored
 // one in every coordinate is that point.
 
-#include "core/Item.h"
+#include "geometry/Item.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "scene/generate/ReflectionGroup.h"
 
-#include "core/Item.h"
+#include "geometry/Item.h"
 
 #include <cmath>
 #include <utility>
@@ -68,7 +68,7 @@ double principalMinor(const Matrix &g, unsigned subset)
     return det;
 }
 
-void reflectElement(Matrix4 &m, const Point4 &n)
+void reflectElement(GroupElement &m, const Point4 &n)
 {
     // m := (I - 2 n n^T) m
     std::array<double, 4> t{};
@@ -124,7 +124,7 @@ Point4 Reflect(const Point4 &p, const Point4 &n)
     return {p[0] - f * n[0], p[1] - f * n[1], p[2] - f * n[2], p[3] - f * n[3]};
 }
 
-Point4 Apply(const Matrix4 &m, const Point4 &p)
+Point4 Apply(const GroupElement &m, const Point4 &p)
 {
     Point4 q{};
     for (size_t r = 0; r < 4; ++r)
@@ -135,7 +135,7 @@ Point4 Apply(const Matrix4 &m, const Point4 &p)
 Orbit OrbitOf(const std::array<Point4, 4> &normals, const std::vector<Point4> &seeds, const std::vector<int> &mirrors,
               unsigned oddMirrors)
 {
-    constexpr Matrix4 identity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    constexpr GroupElement identity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     Orbit orbit;
     for (const Point4 &seed : seeds) {
         if (orbit.points.find(seed) < 0) {
@@ -154,7 +154,7 @@ Orbit OrbitOf(const std::array<Point4, 4> &normals, const std::vector<Point4> &s
             if (orbit.points.find(image) >= 0)
                 continue;
             orbit.points.add(image);
-            Matrix4 element = Item(orbit.elements, k);
+            GroupElement element = Item(orbit.elements, k);
             reflectElement(element, n);
             orbit.elements.push_back(element);
             orbit.odd.push_back(Item(orbit.odd, k) != ((oddMirrors >> mirror & 1) != 0));

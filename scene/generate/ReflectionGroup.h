@@ -32,13 +32,13 @@ std::array<Point4, 4> MirrorNormals(const BranchOrders &orders);
 // The reflection of p in the mirror through the origin with unit normal n.
 Point4 Reflect(const Point4 &p, const Point4 &n);
 
-// A 4x4 matrix, row-major.
-using Matrix4 = std::array<double, 16>;
-Point4 Apply(const Matrix4 &m, const Point4 &p);
+// An element of the reflection group: a 4x4 matrix, row-major.
+using GroupElement = std::array<double, 16>;
+Point4 Apply(const GroupElement &m, const Point4 &p);
 
 struct Orbit {
     PointIndex points;              // the seeds first, then in order of discovery
-    std::vector<Matrix4> elements;  // elements[k] maps the seed it was reached from to point k
+    std::vector<GroupElement> elements;  // elements[k] maps the seed it was reached from to point k
     std::vector<bool> odd;          // an odd number of `oddMirrors` reflections reaches point k
 };
 

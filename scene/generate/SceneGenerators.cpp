@@ -1,6 +1,6 @@
 #include "scene/generate/SceneGenerators.h"
 
-#include "core/Item.h"
+#include "geometry/Item.h"
 #include "core/NumberText.h"
 #include "scene/generate/SphereGenerator.h"
 #include "scene/generate/Tidy.h"

@@ -1,6 +1,6 @@
 #include "scene/generate/Wythoff.h"
 
-#include "core/Item.h"
+#include "geometry/Item.h"
 #include "scene/generate/ReflectionGroup.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 // counts and shapes, the grids, the text read back by the real parser, and the
 // command's refusals.
 
-#include "core/Item.h"
+#include "geometry/Item.h"
 #include "tests/support/CliRunner.h"
 #include "core/NumberText.h"
 #include "tests/support/RecordingFrontend.h"

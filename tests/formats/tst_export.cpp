@@ -5,7 +5,7 @@
 #include "core/NumberText.h"
 #include "formats/SceneExport.h"
 #include "formats/SceneImport.h"
-#include "render/MathProcs.h"
+#include "geometry/MathProcs.h"
 #include "render/RecordingCanvas.h"
 #include "render/Renderer.h"
 #include "scene/generate/SceneGenerators.h"

@@ -3,7 +3,7 @@
 // points and lines numbered from 1, rotation reset, FileLoaded set.
 
 #include "core/GlobalVariables.h"
-#include "core/Item.h"
+#include "geometry/Item.h"
 #include "scene/SceneGeometry.h"
 
 #include <cmath>

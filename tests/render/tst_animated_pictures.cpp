@@ -5,7 +5,7 @@
 
 #include "render/RasterCanvas.h"
 #include "render/Renderer.h"
-#include "render/SceneMotion.h"
+#include "core/SceneMotion.h"
 #include "render/pictures/Animation.h"
 #include "render/pictures/AnimationWriter.h"
 #include "render/pictures/ApngWriter.h"

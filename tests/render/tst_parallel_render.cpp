@@ -6,7 +6,7 @@
 
 #include "render/RasterCanvas.h"
 #include "render/Renderer.h"
-#include "render/SceneMotion.h"
+#include "core/SceneMotion.h"
 #include "render/WorkerPool.h"
 #include "tests/render/SceneBuilder.h"
 

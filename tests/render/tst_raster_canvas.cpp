@@ -2,6 +2,7 @@
 // reference stepper, far and broken coordinates, rings, and whole frames of
 // the renderer.
 
+#include "geometry/PixelMapping.h"
 #include "render/RasterCanvas.h"
 #include "render/Renderer.h"
 #include "tests/render/SceneBuilder.h"
@@ -670,10 +671,9 @@ void tst_RasterCanvas::segmentBetweenTwoFarPoints()
     renderer.RenderScene(gv, {});
     const RasterCanvas &c = gv.DrawBuffer == 0 ? surface0 : surface1;
     float ends[4];
-    QVERIFY(ToSurfaceCoordinate(100, gv.ScreenPoints[1].X, gv.ViewScale, ends[0]));
-    QVERIFY(ToSurfaceCoordinate(75, gv.ScreenPoints[1].Y, gv.ViewScale, ends[1]));
-    QVERIFY(ToSurfaceCoordinate(100, gv.ScreenPoints[2].X, gv.ViewScale, ends[2]));
-    QVERIFY(ToSurfaceCoordinate(75, gv.ScreenPoints[2].Y, gv.ViewScale, ends[3]));
+    const PixelMapping pixels = MapToSurface(200, 150, gv.ViewScale);
+    QVERIFY(pixels.ToPixel(gv.ScreenPoints[1].X, gv.ScreenPoints[1].Y, ends[0], ends[1]));
+    QVERIFY(pixels.ToPixel(gv.ScreenPoints[2].X, gv.ScreenPoints[2].Y, ends[2], ends[3]));
     const Expected expected = referenceSegment(ends[0], ends[1], ends[2], ends[3], 1, 200, 150);
     QVERIFY(expected.sure.size() >= 150);
     const QByteArray diff = compareToReference(c, expected);

@@ -2,7 +2,7 @@
 // with the calls the raster canvas gets (count, place, colour, view), the
 // geometry of dots and segments, clipping, skipped coordinates and modes.
 
-#include "core/Item.h"
+#include "geometry/Item.h"
 #include "render/RecordingCanvas.h"
 #include "render/Renderer.h"
 #include "render/pictures/SvgDocument.h"

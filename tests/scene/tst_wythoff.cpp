@@ -5,7 +5,7 @@
 // 24-cell and the grand antiprism as parts of the 600-cell, the
 // de-duplication tolerance, and the refusals.
 
-#include "core/Item.h"
+#include "geometry/Item.h"
 #include "scene/SceneLoader.h"
 #include "scene/generate/PointIndex.h"
 #include "scene/generate/SceneGenerators.h"

@@ -4,7 +4,7 @@
 // windows' own rules. Each check returns the problems it found, in words.
 
 #include "core/GlobalVariables.h"
-#include "render/MathProcs.h"
+#include "geometry/MathProcs.h"
 #include "core/NumberText.h"
 #include "ui/main/frmMain.h"
 #include "ui/tools/frmMatrix.h"

@@ -3,7 +3,7 @@
 // hostile user types into a box. Every choice comes from a seeded generator,
 // so one seed always gives the same sequence of events.
 
-#include "core/Item.h"
+#include "geometry/Item.h"
 
 #include <QRandomGenerator>
 #include <QString>

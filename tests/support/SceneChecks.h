@@ -4,7 +4,7 @@
 // Tests that use it link quadralis_scene.
 
 #include "core/GlobalVariables.h"
-#include "core/Item.h"
+#include "geometry/Item.h"
 #include "core/NumberText.h"
 #include "scene/SceneParser.h"
 #include "scene/SceneWriter.h"

@@ -1,7 +1,7 @@
 #include "ui/tools/frmShowPoints.h"
 
 #include "core/GlobalVariables.h"
-#include "core/Item.h"
+#include "geometry/Item.h"
 #include "scene/SceneGeometry.h"
 #include "tests/tools/UserInput.h"
 

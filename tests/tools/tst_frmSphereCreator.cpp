@@ -1,6 +1,6 @@
 #include "ui/tools/frmSphereCreator.h"
 
-#include "core/Item.h"
+#include "geometry/Item.h"
 #include "render/Canvas.h"
 #include "core/GlobalVariables.h"
 #include "tests/support/RecordingFrontend.h"

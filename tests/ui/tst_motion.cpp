@@ -2,12 +2,12 @@
 // on the real window: what the 1 ms timers do per tick, the two Resets, every
 // row of the drag table, and what a modal message does to a running motion.
 
-#include "core/Item.h"
+#include "geometry/Item.h"
 #include "ui/main/DisplaySurface.h"
 #include "ui/main/FramePacing.h"
 #include "ui/main/HoldButton.h"
 #include "tests/ui/MainWindowFixture.h"
-#include "render/MathProcs.h"
+#include "geometry/MathProcs.h"
 #include "core/NumberText.h"
 #include "tests/ui/RunEventLoop.h"
 #include "ui/main/StartupSequence.h"

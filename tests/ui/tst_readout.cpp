@@ -1,7 +1,7 @@
 // The point readout, driven by mouse moves over the real display: which point
 // is marked, what the status line says, and when a frame is drawn.
 
-#include "core/Item.h"
+#include "geometry/Item.h"
 #include "ui/main/DisplaySurface.h"
 #include "ui/main/HoldButton.h"
 #include "tests/ui/MainWindowFixture.h"

@@ -1,7 +1,8 @@
 #include "ui/main/GraphicsProcs.h"
 
-#include "core/Item.h"
+#include "geometry/Item.h"
 #include "core/NumberText.h"
+#include "geometry/PixelMapping.h"
 
 #include <cmath>
 
@@ -9,15 +10,14 @@ namespace quadralis {
 
 int FindPointNear(const GlobalVariables &gv, float x, float y, float surfaceWidth, float surfaceHeight)
 {
-    const float halfW = surfaceWidth / 2;
-    const float halfH = surfaceHeight / 2;
+    const PixelMapping pixels = MapToSurface(surfaceWidth, surfaceHeight, gv.ViewScale);
     const int count = gv.ScreenPoints.size() > static_cast<size_t>(gv.NumPoints) ? gv.NumPoints : 0;
     double best = kReadoutReach;
     int found = 0;
     for (int i = 1; i <= count; ++i) {
         const Vector4 &s = Item(gv.ScreenPoints, i);
-        const double dx = x - (s.X * gv.ViewScale + halfW);
-        const double dy = y - (s.Y * gv.ViewScale + halfH);
+        const double dx = x - pixels.X(s.X);
+        const double dy = y - pixels.Y(s.Y);
         const double d = std::sqrt(dx * dx + dy * dy);
         if (d < best) {
             found = i;
@@ -41,9 +41,11 @@ void UpdatePointReadout(GlobalVariables &gv, float x, float y, ReadoutTarget &ta
         gv.HoverShown = true;
         target.RenderScene();
         const Vector4 &s = Item(gv.ScreenPoints, found);
-        const float px = static_cast<float>(s.X * gv.ViewScale + reference.ScaleWidth() / 2);
-        const float py = static_cast<float>(s.Y * gv.ViewScale + reference.ScaleHeight() / 2);
-        target.Surface(gv.DrawBuffer).Circle(px, py, kMarkerRadius, kPureBlue);
+        float px = 0;
+        float py = 0;
+        // A position beyond single precision gets no marker, as a canvas skips it.
+        if (MapToSurface(reference.ScaleWidth(), reference.ScaleHeight(), gv.ViewScale).ToPixel(s.X, s.Y, px, py))
+            target.Surface(gv.DrawBuffer).Circle(px, py, kMarkerRadius, kPureBlue);
         const Vector4 loaded =
             static_cast<size_t>(found) < gv.Points.size() ? Item(gv.Points, found) : Vector4{};
         target.SetStatus(PointReadoutText(found, loaded));

@@ -1,6 +1,6 @@
 #include "ui/main/frmMain.h"
 
-#include "core/Item.h"
+#include "geometry/Item.h"
 #include "ui/main/DisplaySurface.h"
 #include "ui/main/FramePacing.h"
 #include "ui/main/HoldButton.h"

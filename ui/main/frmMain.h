@@ -6,11 +6,11 @@
 
 #include "core/Frontend.h"
 #include "core/GlobalVariables.h"
-#include "core/Item.h"
+#include "geometry/Item.h"
 #include "ui/main/MainLayout.h"
-#include "render/MathProcs.h"
+#include "geometry/MathProcs.h"
 #include "render/Renderer.h"
-#include "render/RotationPlanes.h"
+#include "geometry/RotationPlanes.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -4,14 +4,14 @@
 
 #include "ui/main/frmMain.h"
 
-#include "core/Item.h"
+#include "geometry/Item.h"
 #include "ui/main/DisplaySurface.h"
 #include "ui/main/GraphicsProcs.h"
 #include "ui/main/HoldButton.h"
 #include "core/NumberText.h"
-#include "core/Rounding.h"
-#include "render/RotationPlanes.h"
-#include "render/SceneMotion.h"
+#include "geometry/Rounding.h"
+#include "geometry/RotationPlanes.h"
+#include "core/SceneMotion.h"
 
 #include <QLabel>
 #include <QLineEdit>

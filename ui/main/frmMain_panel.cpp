@@ -4,11 +4,11 @@
 
 #include "ui/main/frmMain.h"
 
-#include "core/Item.h"
+#include "geometry/Item.h"
 #include "ui/main/DisplaySurface.h"
 #include "ui/main/CursorFile.h"
 #include "core/NumberText.h"
-#include "core/Rounding.h"
+#include "geometry/Rounding.h"
 
 #include <QCheckBox>
 #include <QDir>

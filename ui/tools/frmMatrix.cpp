@@ -1,8 +1,9 @@
 #include "ui/tools/frmMatrix.h"
 
-#include "core/Item.h"
+#include "geometry/Item.h"
 #include "core/Frontend.h"
-#include "render/MathProcs.h"
+#include "core/GlobalVariables.h"
+#include "geometry/MathProcs.h"
 #include "ui/tools/NumberBox.h"
 #include "core/NumberText.h"
 

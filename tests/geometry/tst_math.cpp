@@ -1,8 +1,8 @@
 // The 4D operations: exact rotations, rounded entries, collapse factors and
 // the failures the renderer acts on.
 
-#include "render/MathProcs.h"
-#include "render/SceneMotion.h"
+#include "geometry/MathProcs.h"
+#include "core/SceneMotion.h"
 
 #include <QTest>
 

@@ -3,7 +3,7 @@
 // build folds floating-point sums away (a "+ 1.5 * 2^52 - 1.5 * 2^52" trick
 // under -ffast-math returns its input).
 
-#include "core/Rounding.h"
+#include "geometry/Rounding.h"
 
 #include <QtTest>
 

@@ -1,15 +1,14 @@
 #pragma once
-// Turning the scene: the one loop that multiplies every rotated point by a
-// matrix, shared by the rotate buttons, the drag, the CLI and the tools.
+// Turning the scene: the rotate buttons, the drag, the command line and the
+// tools turn RotatedPoints through here.
 
 #include "core/GlobalVariables.h"
-#include "render/MathProcs.h"
+#include "geometry/MathProcs.h"
 
 namespace quadralis {
 
 // RotatedPoints[k] = TransformVector(RotatedPoints[k], m) for k = 1..NumPoints
-// (only the slots the array holds). A point whose product is not finite keeps
-// its value. Draws nothing, like ResetRotation.
+// (TransformAll of the array). Draws nothing, like ResetRotation.
 void TransformAll(GlobalVariables &gv, const Matrix4 &m);
 
 // TransformAll by MakeRotationMatrix(axis1, axis2, degrees); nothing happens

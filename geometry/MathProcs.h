@@ -2,9 +2,9 @@
 // 4D vector and matrix operations. Plain values, no state, no heap.
 // A result that is not a finite double, or an axis outside 0..3, gives nullopt.
 
-#include "core/GlobalVariables.h"
-#include "core/Item.h"
-#include "core/Rounding.h"
+#include "geometry/Item.h"
+#include "geometry/Rounding.h"
+#include "geometry/Vector4.h"
 
 #include <array>
 #include <cmath>
@@ -21,6 +21,7 @@ struct Matrix4 {
     friend bool operator==(const Matrix4 &, const Matrix4 &) = default;
 };
 
+inline constexpr double kPi = 3.14159265358979;  // the program's pi, everywhere
 inline constexpr double kDegreesToRadians = kPi / 180;
 inline constexpr double kCollapseFactorAtZero = 999999999;
 
@@ -47,16 +48,6 @@ inline std::optional<Vector4> TransformVector(const Vector4 &v, const Matrix4 &m
 // (the same products and sums, the zero elements included), without building
 // the matrix; nullopt exactly when that fails.
 inline std::optional<Vector4> CollapseVector(const Vector4 &v, int axis, double distance, double divisor);
-
-// The view's first perspective stage, 4D to 3D: the point moved by
-// `translation`, then collapsed along W towards the camera at `zoomW`
-// (CollapseVector(moved, 3, zoomW, moved.W + zoomW): X, Y and Z times
-// zoomW / (W + zoomW), W = 0). nullopt when either step fails.
-struct WStage {
-    Vector4 moved;      // the translated point, whose Z the second stage divides by
-    Vector4 collapsed;  // the 3D shadow
-};
-inline std::optional<WStage> ProjectAlongW(const Vector4 &point, const Vector4 &translation, double zoomW);
 
 // Rounds to 10 decimal places, ties to even.
 inline double RoundTo10Decimals(double value);
@@ -165,17 +156,6 @@ inline std::optional<Vector4> CollapseVector(const Vector4 &v, int axis, double 
     if (!math_detail::finite(r))
         return std::nullopt;
     return r;
-}
-
-inline std::optional<WStage> ProjectAlongW(const Vector4 &point, const Vector4 &translation, double zoomW)
-{
-    const std::optional<Vector4> moved = AddVectors(point, translation);
-    if (!moved)
-        return std::nullopt;
-    const std::optional<Vector4> collapsed = CollapseVector(*moved, 3, zoomW, moved->W + zoomW);
-    if (!collapsed)
-        return std::nullopt;
-    return WStage{*moved, *collapsed};
 }
 
 }  // namespace quadralis

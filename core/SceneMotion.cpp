@@ -1,0 +1,18 @@
+#include "core/SceneMotion.h"
+
+#include "geometry/PointTransforms.h"
+
+namespace quadralis {
+
+void TransformAll(GlobalVariables &gv, const Matrix4 &m)
+{
+    TransformAll(gv.RotatedPoints, gv.NumPoints, m);
+}
+
+void RotateAll(GlobalVariables &gv, int axis1, int axis2, double degrees)
+{
+    if (const std::optional<Matrix4> m = MakeRotationMatrix(axis1, axis2, degrees))
+        TransformAll(gv, *m);
+}
+
+}  // namespace quadralis

@@ -1,0 +1,17 @@
+#include "geometry/PointTransforms.h"
+
+#include "geometry/Item.h"
+
+namespace quadralis {
+
+void TransformAll(Vector4Array &points, int count, const Matrix4 &m)
+{
+    const Matrix4 step = m;  // a copy: the points written cannot alias it, so it stays in registers
+    for (int k = 1; k <= count && static_cast<size_t>(k) < points.size(); ++k) {
+        Vector4 &p = Item(points, k);
+        if (const std::optional<Vector4> turned = TransformVector(p, step))
+            p = *turned;
+    }
+}
+
+}  // namespace quadralis
