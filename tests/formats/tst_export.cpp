@@ -6,10 +6,10 @@
 #include "formats/SceneExport.h"
 #include "formats/SceneImport.h"
 #include "geometry/MathProcs.h"
-#include "render/RecordingCanvas.h"
 #include "render/Renderer.h"
 #include "scene/generate/SceneGenerators.h"
 #include "tests/render/SceneBuilder.h"
+#include "tests/support/RecordingCanvas.h"
 
 #include <QtTest>
 

@@ -2,8 +2,8 @@
 // colours, the order of the calls, the alternating surfaces and the faults
 // the renderer steps over.
 
-#include "render/RecordingCanvas.h"
 #include "render/Renderer.h"
+#include "tests/support/RecordingCanvas.h"
 #include "tests/render/SceneBuilder.h"
 
 #include <QLineF>

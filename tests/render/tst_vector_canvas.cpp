@@ -3,11 +3,11 @@
 // geometry of dots and segments, clipping, skipped coordinates and modes.
 
 #include "geometry/Item.h"
-#include "render/RecordingCanvas.h"
 #include "render/Renderer.h"
 #include "render/pictures/SvgDocument.h"
 #include "render/pictures/VectorCanvas.h"
 #include "tests/render/SceneBuilder.h"
+#include "tests/support/RecordingCanvas.h"
 
 #include <QTest>
 #include <QXmlStreamReader>

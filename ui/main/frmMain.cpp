@@ -1,13 +1,16 @@
 #include "ui/main/frmMain.h"
 
 #include "geometry/Item.h"
-#include "ui/main/DisplaySurface.h"
-#include "ui/main/FramePacing.h"
-#include "ui/main/HoldButton.h"
-#include "ui/main/PanelFrame.h"
-#include "ui/main/ProgramIcon.h"
-#include "ui/main/SettingsStore.h"
 #include "scene/SceneLoader.h"
+#include "ui/main/CameraPanel.h"
+#include "ui/main/DisplaySurface.h"
+#include "ui/main/MotionControl.h"
+#include "ui/main/PanelControls.h"
+#include "ui/main/ProgramIcon.h"
+#include "ui/main/RenderPanel.h"
+#include "ui/main/RotationPanel.h"
+#include "ui/main/SettingsStore.h"
+#include "ui/main/TranslationPanel.h"
 #include "ui/main/Twips.h"
 #include "ui/main/frmAbout.h"
 #include "ui/tools/frmMatrix.h"
@@ -15,20 +18,14 @@
 #include "ui/tools/frmSphereCreator.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFile>
-#include <QGroupBox>
-#include <QFontMetricsF>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
 #include <QWindow>
-#include <QScrollBar>
-#include <QTimer>
 
 namespace quadralis {
 
@@ -63,28 +60,6 @@ QString chooseSceneFile(QWidget *owner)
 {
     return QFileDialog::getOpenFileName(owner, QString(), QString(), QStringLiteral("4D Files (*.4d)"));
 }
-
-// The twip sizes were laid out for a narrow bitmap font. Where the font shown
-// is wider, a caption shrinks a little rather than hide under the control that
-// stands to its right.
-void fitCaptions(QWidget *frame)
-{
-    const QList<QWidget *> children = frame->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-    for (QLabel *label : frame->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
-        int room = label->width();
-        for (const QWidget *other : children) {
-            const QRect g = other->geometry();
-            if (other != label && g.left() > label->x() && g.left() < label->x() + room
-                && g.top() < label->geometry().bottom() && g.bottom() > label->y())
-                room = g.left() - label->x() - 1;
-        }
-        QFont font = label->font();
-        while (QFontMetricsF(font).horizontalAdvance(label->text()) > room && font.pointSizeF() > 6)
-            font.setPointSizeF(font.pointSizeF() - 0.5);
-        if (font != label->font())
-            label->setFont(font);
-    }
-}
 }  // namespace
 
 frmMain::frmMain(GlobalVariables &gv, QWidget *parent)
@@ -106,15 +81,12 @@ frmMain::frmMain(GlobalVariables &gv, QWidget *parent)
     centralWidget()->setFont(panelFont);
 
     createDisplay();
-    createRotationFrame();
-    createTranslationFrame();
-    createCameraFrame();
-    createRenderFrame();
-    for (PanelFrame *frame : {fraRotation, fraTranslation, fraCamera, fraRender})
-        fitCaptions(frame);
+    createPanels();
     createMenus();
-    createTimers();
-    connectHandlers();
+    motion_ = new MotionControl(gv_, *frontend_,
+                                {*fraRotation, *fraTranslation, *fraCamera, *fraRender, picDisp, lblStatus}, this);
+    connect(fraCamera, &CameraPanel::zoomTextRefused, motion_, &MotionControl::endDrag);
+    paceTimersToScreen();
 
     // The window's geometry without its frame (the menu bar above the client
     // area), so that the window system draws the frame around it where it
@@ -142,53 +114,6 @@ QRect frmMain::designedClientArea() const
     return TwipsRect(555, 1125, 9750, 7905, dpi());
 }
 
-QLabel *frmMain::addLabel(QWidget *parent, const char *name, const QString &text, int left, int top, int width,
-                          int height)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(TwipsRect(left, top, width, height, dpi()));
-    return label;
-}
-
-QLineEdit *frmMain::addTextBox(QWidget *parent, const QString &name, const QString &text, int left, int top,
-                               int width, int height)
-{
-    auto *box = new QLineEdit(text, parent);
-    box->setObjectName(name);
-    box->setGeometry(TwipsRect(left, top, width, height, dpi()));
-    return box;
-}
-
-QScrollBar *frmMain::addScrollBar(QWidget *parent, const char *name, int minimum, int maximum, int pageStep,
-                                  int value, int left, int top, int width, int height)
-{
-    auto *bar = new QScrollBar(Qt::Horizontal, parent);
-    bar->setObjectName(QString::fromLatin1(name));
-    bar->setRange(minimum, maximum);
-    bar->setSingleStep(1);
-    bar->setPageStep(pageStep);
-    bar->setValue(value);
-    bar->setTracking(false);  // act on a thumb drag only when it ends
-    // A horizontal QScrollBar inverts its keys by default (Right lowers the
-    // value); these bars are settings, so Right and wheel-up raise them.
-    bar->setInvertedControls(false);
-    // A tab stop, so the keyboard reaches it (arrows, Page Up/Down, Home, End).
-    bar->setFocusPolicy(Qt::StrongFocus);
-    bar->setGeometry(TwipsRect(left, top, width, height, dpi()));
-    return bar;
-}
-
-HoldButton *frmMain::addHoldButton(QWidget *parent, const QString &name, const QString &caption, int left,
-                                   int top, int width, int height)
-{
-    auto *button = new HoldButton(caption, parent);
-    button->setObjectName(name);
-    button->setGeometry(TwipsRect(left, top, width, height, dpi()));
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}
-
 void frmMain::createDisplay()
 {
     for (int i = 0; i < 2; ++i) {
@@ -198,7 +123,7 @@ void frmMain::createDisplay()
     }
     renderer_ = std::make_unique<FrameRenderer>(picDisp[0]->canvas(), picDisp[1]->canvas());
 
-    lblStatus = addLabel(centralWidget(), "lblStatus", QString(), 0, 7560, 9735, 375);
+    lblStatus = AddLabel(centralWidget(), "lblStatus", QString(), 0, 7560, 9735, 375, dpi());
     lblStatus->setAutoFillBackground(true);
     QPalette palette = lblStatus->palette();
     palette.setColor(QPalette::Window, Qt::black);
@@ -209,87 +134,12 @@ void frmMain::createDisplay()
     lblStatus->setFont(font);
 }
 
-void frmMain::createRotationFrame()
+void frmMain::createPanels()
 {
-    fraRotation = new PanelFrame(QStringLiteral("Rotation (screen)"), centralWidget());
-    fraRotation->setObjectName(QStringLiteral("fraRotation"));
-    fraRotation->setGeometry(TwipsRect(8040, 0, 1695, 1695, dpi()));
-    struct Place {
-        int left, top;
-    };
-    static constexpr Place kPlaces[kRotationPlaneCount] = {{1080, 360}, {600, 360}, {120, 360},
-                                                           {120, 720},  {600, 720}, {1080, 720}};
-    for (int i = 0; i < kRotationPlaneCount; ++i) {
-        Item(cmdRotate, i) = addHoldButton(fraRotation, QStringLiteral("cmdRotate(%1)").arg(i),
-                                           QString::fromLatin1(kRotationPlanes[i].caption), kPlaces[i].left,
-                                           kPlaces[i].top, 495, 375);
-    }
-    cmdRotReset = new QPushButton(QStringLiteral("Reset"), fraRotation);
-    cmdRotReset->setObjectName(QStringLiteral("cmdRotReset"));
-    cmdRotReset->setGeometry(TwipsRect(120, 1320, 1455, 255, dpi()));
-}
-
-void frmMain::createTranslationFrame()
-{
-    fraTranslation = new PanelFrame(QStringLiteral("Translation (world)"), centralWidget());
-    fraTranslation->setObjectName(QStringLiteral("fraTranslation"));
-    fraTranslation->setGeometry(TwipsRect(8040, 1800, 1695, 1815, dpi()));
-    static constexpr const char *kAxes[4] = {"X", "Y", "Z", "W"};
-    static constexpr const char *kLabels[4] = {"Label1", "Label2", "Label3", "Label4"};
-    static constexpr int kTops[4] = {360, 600, 840, 1080};
-    for (int i = 0; i < 4; ++i) {
-        const size_t s = static_cast<size_t>(i);
-        addLabel(fraTranslation, kLabels[i], QString::fromLatin1(kAxes[i]), 240, kTops[i], 195, 195);
-        cmdTransDown[s] = addHoldButton(fraTranslation, QStringLiteral("cmdTransDown(%1)").arg(i),
-                                         QStringLiteral("<>"), 600, kTops[i], 375, 255);
-        txtTrans[s] = addTextBox(fraTranslation, QStringLiteral("txtTrans(%1)").arg(i), QStringLiteral("0"), 1080,
-                                  kTops[i], 495, 285);
-    }
-    cmdTransReset = new QPushButton(QStringLiteral("Reset"), fraTranslation);
-    cmdTransReset->setObjectName(QStringLiteral("cmdTransReset"));
-    cmdTransReset->setGeometry(TwipsRect(90, 1440, 1485, 255, dpi()));
-}
-
-void frmMain::createCameraFrame()
-{
-    fraCamera = new PanelFrame(QStringLiteral("Camera"), centralWidget());
-    fraCamera->setObjectName(QStringLiteral("fraCamera"));
-    fraCamera->setGeometry(TwipsRect(8040, 3720, 1695, 1725, dpi()));
-    addLabel(fraCamera, "Label5", QStringLiteral("Field of view"), 120, 300, 1035, 225);
-    txtFOV = addTextBox(fraCamera, QStringLiteral("txtFOV"), QStringLiteral("90"), 1080, 270, 525, 255);
-    hscFOV = addScrollBar(fraCamera, "hscFOV", 1, 180, 5, 90, 120, 555, 1485, 225);
-    addLabel(fraCamera, "Label9", QStringLiteral("Z         W"), 600, 840, 975, 255);
-    addLabel(fraCamera, "Label6", QStringLiteral("Zoom"), 120, 1080, 495, 225);
-    for (int i = 0; i < 2; ++i) {
-        const size_t s = static_cast<size_t>(i);
-        const int left = i == 0 ? 600 : 1080;
-        txtZoom[s] = addTextBox(fraCamera, QStringLiteral("txtZoom(%1)").arg(i), QStringLiteral("5"), left, 1080,
-                                 525, 255);
-        cmdZoom[s] = addHoldButton(fraCamera, QStringLiteral("cmdZoom(%1)").arg(i), QStringLiteral("Z\u00FCm"), left,
-                                    1320, 495, 255);
-    }
-}
-
-void frmMain::createRenderFrame()
-{
-    fraRender = new PanelFrame(QStringLiteral("Render"), centralWidget());
-    fraRender->setObjectName(QStringLiteral("fraRender"));
-    fraRender->setGeometry(TwipsRect(8040, 5520, 1695, 1815, dpi()));
-    auto addCheckBox = [this](const char *name, const QString &caption, int top, int width) {
-        auto *box = new QCheckBox(caption, fraRender);
-        box->setObjectName(QString::fromLatin1(name));
-        box->setGeometry(TwipsRect(120, top, width, 255, dpi()));
-        return box;
-    };
-    chkStereo = addCheckBox("chkStereo", QStringLiteral("Stereo"), 240, 855);
-    chkGradient = addCheckBox("chkGradient", QStringLiteral("Gradient"), 480, 1095);
-    chkColorW = addCheckBox("chkColorW", QStringLiteral("Color W"), 720, 1455);
-    hscLineWidth = addScrollBar(fraRender, "hscLineWidth", 1, 10, 1, 1, 120, 960, 855, 255);
-    addLabel(fraRender, "lbllll", QStringLiteral("Width"), 1080, 960, 495, 255);
-    hscSpeed = addScrollBar(fraRender, "hscSpeed", 1, 20, 1, 2, 120, 1200, 855, 255);
-    addLabel(fraRender, "Label7", QStringLiteral("Speed"), 1080, 1200, 495, 255);
-    hscStereo = addScrollBar(fraRender, "hscStereo", -50, 50, 1, 10, 120, 1440, 855, 255);
-    addLabel(fraRender, "Label8", QStringLiteral("Depth"), 1080, 1440, 495, 255);
+    fraRotation = new RotationPanel(gv_, *frontend_, dpi(), centralWidget());
+    fraTranslation = new TranslationPanel(gv_, *frontend_, dpi(), centralWidget());
+    fraCamera = new CameraPanel(gv_, *frontend_, dpi(), centralWidget());
+    fraRender = new RenderPanel(gv_, *frontend_, picDisp, dpi(), centralWidget());
 }
 
 void frmMain::createMenus()
@@ -324,80 +174,17 @@ void frmMain::createMenus()
     addItem(help, "mnuHelpAbout", QStringLiteral("&About "), &frmMain::mnuHelpAbout_Click);
 }
 
-void frmMain::createTimers()
-{
-    auto addTimer = [this](const char *name, bool singleShot) {
-        auto *timer = new QTimer(this);
-        timer->setObjectName(QString::fromLatin1(name));
-        timer->setTimerType(Qt::PreciseTimer);
-        timer->setSingleShot(singleShot);
-        return timer;
-    };
-    dragTimer = addTimer("dragTimer", false);
-    tmrMatrix = addTimer("tmrMatrix", false);
-    transTimer = addTimer("transTimer", false);
-    zoomTimer = addTimer("zoomTimer", false);
-    paceTimersToScreen();
-}
-
 void frmMain::paceTimersToScreen()
 {
-    const QScreen *onScreen = screen();
-    const int interval = MotionTickInterval(onScreen ? onScreen->refreshRate() : 0);
-    for (QTimer *timer : {dragTimer, tmrMatrix, transTimer, zoomTimer})
-        timer->setInterval(interval);
-}
-
-void frmMain::connectHandlers()
-{
-    // Start values are in place before this, so setting them raised nothing.
-    connect(txtFOV, &QLineEdit::textChanged, this, &frmMain::txtFOV_Change);
-    connect(hscFOV, &QScrollBar::valueChanged, this, &frmMain::hscFOV_Change);
-    for (int i = 0; i < 2; ++i) {
-        connect(Item(txtZoom, i), &QLineEdit::textChanged, this, [this, i] { txtZoom_Change(i); });
-        connect(Item(cmdZoom, i), &HoldButton::mouseDown, this,
-                [this, i](int button) { cmdZoom_MouseDown(i, button); });
-        connect(Item(cmdZoom, i), &HoldButton::mouseUp, this,
-                [this, i](int button) { cmdZoom_MouseUp(i, button); });
-    }
-    for (int i = 0; i < 4; ++i) {
-        connect(Item(txtTrans, i), &QLineEdit::textChanged, this, [this, i] { txtTrans_Change(i); });
-        connect(Item(cmdTransDown, i), &HoldButton::mouseDown, this,
-                [this, i](int button) { cmdTransDown_MouseDown(i, button); });
-        connect(Item(cmdTransDown, i), &HoldButton::mouseUp, this,
-                [this, i](int button) { cmdTransDown_MouseUp(i, button); });
-    }
-    for (int i = 0; i < kRotationPlaneCount; ++i) {
-        connect(Item(cmdRotate, i), &HoldButton::mouseDown, this,
-                [this, i](int button) { cmdRotate_MouseDown(i, button); });
-        connect(Item(cmdRotate, i), &HoldButton::mouseUp, this,
-                [this, i](int button) { cmdRotate_MouseUp(i, button); });
-    }
-    connect(cmdRotReset, &QPushButton::clicked, this, &frmMain::cmdRotReset_Click);
-    connect(cmdTransReset, &QPushButton::clicked, this, &frmMain::cmdTransReset_Click);
-    // toggled, not clicked: unchecking from code runs the handler too.
-    connect(chkColorW, &QCheckBox::toggled, this, &frmMain::chkColorW_Click);
-    connect(chkStereo, &QCheckBox::toggled, this, &frmMain::chkStereo_Click);
-    connect(chkGradient, &QCheckBox::toggled, this, &frmMain::chkGradient_Click);
-    connect(hscLineWidth, &QScrollBar::valueChanged, this, &frmMain::hscLineWidth_Change);
-    connect(hscSpeed, &QScrollBar::valueChanged, this, &frmMain::hscSpeed_Change);
-    connect(hscStereo, &QScrollBar::valueChanged, this, &frmMain::hscStereo_Change);
-    connect(tmrMatrix, &QTimer::timeout, this, &frmMain::tmrMatrix_Timer);
-    connect(transTimer, &QTimer::timeout, this, &frmMain::transTimer_Timer);
-    connect(zoomTimer, &QTimer::timeout, this, &frmMain::zoomTimer_Timer);
-    connect(dragTimer, &QTimer::timeout, this, &frmMain::dragTimer_Timer);
-    for (DisplaySurface *surface : picDisp) {
-        connect(surface, &DisplaySurface::mouseDown, this, &frmMain::picDisp_MouseDown);
-        connect(surface, &DisplaySurface::mouseMove, this, &frmMain::picDisp_MouseMove);
-        connect(surface, &DisplaySurface::mouseUp, this, &frmMain::picDisp_MouseUp);
-    }
+    motion_->paceToScreen(screen());
 }
 
 void frmMain::applyLayout()
 {
     for (DisplaySurface *surface : picDisp)
         surface->setGeometry(TwipsRect(0, 0, layout_.displayWidth, layout_.displayHeight, dpi()));
-    for (PanelFrame *frame : {fraRotation, fraTranslation, fraCamera, fraRender}) {
+    const std::array<PanelFrame *, 4> panels{fraRotation, fraTranslation, fraCamera, fraRender};
+    for (PanelFrame *frame : panels) {
         QRect g = frame->geometry();
         g.moveLeft(TwipsToPixels(layout_.framesLeft, dpi()));
         frame->setGeometry(g);
@@ -407,7 +194,7 @@ void frmMain::applyLayout()
 
 quadralis::RenderFlags frmMain::renderFlags() const
 {
-    return quadralis::RenderFlags{chkStereo->isChecked(), chkColorW->isChecked(), chkGradient->isChecked()};
+    return quadralis::RenderFlags{fraRender->stereoChecked(), fraRender->colorWChecked(), fraRender->gradientChecked()};
 }
 
 void frmMain::RenderScene()
@@ -432,43 +219,26 @@ void frmMain::setOpenFileChooser(OpenFileChooser chooser)
 
 void frmMain::showMessage(const std::string &text, QWidget *owner)
 {
-    // A modal box runs a nested event loop in which 1 ms timers would go on
-    // ticking, and a tick that raises a message would stack boxes without end.
-    QTimer *const timers[] = {dragTimer, tmrMatrix, transTimer, zoomTimer};
-    bool wasActive[4];
-    for (int i = 0; i < 4; ++i) {
-        wasActive[i] = timers[i]->isActive();
-        timers[i]->stop();
-    }
-    ++messageDepth_;
+    const MotionControl::RunningTimers running = motion_->pauseForMessage();
     const QPointer<QWidget> outerOwner = messageOwner_;
     messageOwner_ = owner;
     presentMessage_(QString::fromStdString(text));
     messageOwner_ = outerOwner;
-    --messageDepth_;
     if (owner) {  // the keyboard goes back to the tool whose button raised the message
         owner->raise();
         owner->activateWindow();
     }
-    for (int i = 0; i < 4; ++i) {
-        if (wasActive[i])
-            timers[i]->start();
-    }
-    endHoldsWithoutButtons();
-    // The box took the display's implicit mouse grab: a drag whose button is
-    // still down takes it back, so the next move goes on with the drag.
-    if (DragHeld && QGuiApplication::mouseButtons() != Qt::NoButton)
-        display(gv_.DrawBuffer)->grabMouse();
+    motion_->resumeAfterMessage(running);
 }
 
-void frmMain::endHoldsWithoutButtons()
+bool frmMain::dragHeld() const
 {
-    for (auto *button : cmdRotate)
-        button->endHoldAfterModal();
-    for (auto *button : cmdTransDown)
-        button->endHoldAfterModal();
-    for (auto *button : cmdZoom)
-        button->endHoldAfterModal();
+    return motion_->dragHeld();
+}
+
+void frmMain::drag(int x0, int y0, double x1, double y1)
+{
+    motion_->drag(x0, y0, x1, y1);
 }
 
 void frmMain::LoadSceneFile(const std::string &path)
@@ -563,8 +333,7 @@ void frmMain::closeEvent(QCloseEvent *event)
                            {QStringLiteral("MainWidth"), QString::number(PixelsToTwips(outer.width(), d))},
                            {QStringLiteral("MainHeight"), QString::number(PixelsToTwips(outer.height(), d))}});
     }
-    for (QTimer *timer : {dragTimer, tmrMatrix, transTimer, zoomTimer})
-        timer->stop();
+    motion_->stop();
     event->accept();
     endProgram_();
 }

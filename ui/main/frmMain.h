@@ -1,16 +1,15 @@
 #pragma once
-// The main window: the display, the Rotation, Translation, Camera and Render
-// panels, the status line, the menus, and the handlers of every control.
-// Handlers are named after their control and event (txtFOV_Change,
-// tmrMatrix_Timer) and do their work directly on the shared state.
+// The main window's shell: the display (picDisp(0) and picDisp(1), stacked),
+// the status line, the menus, the layout rule and the window's messages. The
+// four panels right of the display are widgets of their own (RotationPanel,
+// TranslationPanel, CameraPanel, RenderPanel), each with its controls and
+// their handlers; the press-and-hold timers and the drag are MotionControl's.
 
 #include "core/Frontend.h"
 #include "core/GlobalVariables.h"
 #include "geometry/Item.h"
 #include "ui/main/MainLayout.h"
-#include "geometry/MathProcs.h"
 #include "render/Renderer.h"
-#include "geometry/RotationPlanes.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -21,18 +20,16 @@
 #include <optional>
 #include <vector>
 
-class QCheckBox;
-class QPushButton;
 class QLabel;
-class QLineEdit;
-class QScrollBar;
-class QTimer;
 
 namespace quadralis {
 
+class CameraPanel;
 class DisplaySurface;
-class HoldButton;
-class PanelFrame;
+class MotionControl;
+class RenderPanel;
+class RotationPanel;
+class TranslationPanel;
 
 class frmMain : public QMainWindow {
     Q_OBJECT
@@ -73,9 +70,7 @@ public:
 
     DisplaySurface *display(int index) const { return Item(picDisp, index); }
 
-    // Drag step from the whole pixel (x0, y0) to the mouse position (x1, y1):
-    // half the movement, rounded half to even, applied at the next tick of
-    // dragTimer.
+    // A drag step from (x0, y0) to (x1, y1), as MotionControl::drag.
     void drag(int x0, int y0, double x1, double y1);
 
     // Tools menu
@@ -84,7 +79,7 @@ public:
     void openPointsList();
 
     // True from a press on the display until its release (or a refused zoom entry).
-    bool dragHeld() const { return DragHeld; }
+    bool dragHeld() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -101,15 +96,10 @@ private:
 
     // Set-up
     void createDisplay();
-    void createRotationFrame();
-    void createTranslationFrame();
-    void createCameraFrame();
-    void createRenderFrame();
+    void createPanels();
     void createMenus();
-    void createTimers();
     // The motion timers tick once per frame of the window's screen.
     void paceTimersToScreen();
-    void connectHandlers();
     void applyLayout();
     // The client area's designed place on the screen, in pixels.
     QRect designedClientArea() const;
@@ -117,69 +107,12 @@ private:
     OuterSize ruleOuterSize() const;
     // Runs the Resize rule again if the frame changed what it is given.
     void followFrame();
-    QLabel *addLabel(QWidget *parent, const char *name, const QString &text, int left, int top, int width,
-                     int height);
-    QLineEdit *addTextBox(QWidget *parent, const QString &name, const QString &text, int left, int top,
-                          int width, int height);
-    QScrollBar *addScrollBar(QWidget *parent, const char *name, int minimum, int maximum, int pageStep,
-                             int value, int left, int top, int width, int height);
-    HoldButton *addHoldButton(QWidget *parent, const QString &name, const QString &caption, int left, int top,
-                              int width, int height);
 
     // Menu commands
     void mnuFileOpen_Click();
     void mnuFileReload_Click();
     void mnuHelpAbout_Click();
     void toolWindowOpened(QWidget *window);
-
-    // View settings panel
-    void txtFOV_Change();
-    void hscFOV_Change();
-    void txtZoom_Change(int index);
-    void txtTrans_Change(int index);
-    void chkColorW_Click();
-    void chkStereo_Click();
-    void chkGradient_Click();
-    void hscLineWidth_Change();
-    void hscSpeed_Change();
-    void hscStereo_Change();
-    void setDisplayCursor(const QString &fileName);
-
-    // Press-and-hold motion
-    void cmdRotate_MouseDown(int index, int button);
-    void cmdRotate_MouseUp(int index, int button);
-    void tmrMatrix_Timer();
-    void cmdRotReset_Click();
-    void cmdTransDown_MouseDown(int index, int button);
-    void cmdTransDown_MouseUp(int index, int button);
-    void transTimer_Timer();
-    void cmdTransReset_Click();
-    void cmdZoom_MouseDown(int index, int button);
-    void cmdZoom_MouseUp(int index, int button);
-    void zoomTimer_Timer();
-
-    // Dragging and the point readout
-    void picDisp_MouseDown(int button, int keys, float x, float y);
-    void picDisp_MouseMove(int buttons, int keys, float x, float y);
-    void picDisp_MouseUp(int button, int keys, float x, float y);
-    void dragTimer_Timer();
-    // Writes `value - step` into a text box through its change handler;
-    // an empty or unconvertible box is left alone.
-    void stepTextBox(QLineEdit *box, double step);
-
-    // After a modal message: a hold whose release went to the box ends here;
-    // one still down ends at its release, wherever that lands.
-    void endHoldsWithoutButtons();
-
-    // Fields of the window used by press-and-hold and dragging.
-    int16_t HeldButton = 0;
-    int16_t HeldMode = 0;
-    Matrix4 StepMatrix;
-    bool DragHeld = false;
-    int16_t DragLastX = 0;
-    int16_t DragLastY = 0;
-    int16_t DragStepX = 0;
-    int16_t DragStepY = 0;
 
     GlobalVariables &gv_;
     std::unique_ptr<WindowFrontend> frontend_;
@@ -191,36 +124,16 @@ private:
     OpenFileChooser chooseOpenFile_;
     MainLayout layout_;
     std::optional<OuterSize> ruleRunFor_;  // the outer size of the Resize rule's last run
-    int messageDepth_ = 0;
     bool pacedToWindowScreen_ = false;
-    bool fovChangeFromBar_ = false;  // the next txtFOV change comes from hscFOV
 
     std::array<DisplaySurface *, 2> picDisp{};
     std::unique_ptr<FrameRenderer> renderer_;
     QLabel *lblStatus = nullptr;
-    PanelFrame *fraRotation = nullptr;
-    PanelFrame *fraTranslation = nullptr;
-    PanelFrame *fraCamera = nullptr;
-    PanelFrame *fraRender = nullptr;
-    std::array<HoldButton *, kRotationPlaneCount> cmdRotate{};
-    QPushButton *cmdRotReset = nullptr;
-    std::array<HoldButton *, 4> cmdTransDown{};
-    std::array<QLineEdit *, 4> txtTrans{};
-    QPushButton *cmdTransReset = nullptr;
-    QLineEdit *txtFOV = nullptr;
-    QScrollBar *hscFOV = nullptr;
-    std::array<QLineEdit *, 2> txtZoom{};
-    std::array<HoldButton *, 2> cmdZoom{};
-    QCheckBox *chkStereo = nullptr;
-    QCheckBox *chkGradient = nullptr;
-    QCheckBox *chkColorW = nullptr;
-    QScrollBar *hscLineWidth = nullptr;
-    QScrollBar *hscSpeed = nullptr;
-    QScrollBar *hscStereo = nullptr;
-    QTimer *dragTimer = nullptr;
-    QTimer *tmrMatrix = nullptr;
-    QTimer *transTimer = nullptr;
-    QTimer *zoomTimer = nullptr;
+    RotationPanel *fraRotation = nullptr;
+    TranslationPanel *fraTranslation = nullptr;
+    CameraPanel *fraCamera = nullptr;
+    RenderPanel *fraRender = nullptr;
+    MotionControl *motion_ = nullptr;
 
     QPointer<QWidget> sphereCreator_;
     QPointer<QWidget> matrixTool_;

@@ -1,4 +1,4 @@
-#include "render/RecordingCanvas.h"
+#include "tests/support/RecordingCanvas.h"
 
 namespace quadralis {
 

@@ -1,0 +1,327 @@
+#include "ui/main/MotionControl.h"
+
+#include "core/Frontend.h"
+#include "core/GlobalVariables.h"
+#include "geometry/Item.h"
+#include "geometry/Rounding.h"
+#include "geometry/RotationPlanes.h"
+#include "core/SceneMotion.h"
+#include "ui/main/CameraPanel.h"
+#include "ui/main/DisplaySurface.h"
+#include "ui/main/FramePacing.h"
+#include "ui/main/GraphicsProcs.h"
+#include "ui/main/HoldButton.h"
+#include "ui/main/RenderPanel.h"
+#include "ui/main/RotationPanel.h"
+#include "ui/main/TranslationPanel.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTimer>
+
+#include <optional>
+
+namespace quadralis {
+
+namespace {
+
+// One row of the drag table: what a step does for a key and button set.
+enum class DragAction { None, RotateXZ_YZ, RotateXW_YW, RotateXY, RotateZW, ZoomZ, ZoomW, FieldOfView };
+
+DragAction dragActionFor(int keys, int buttons)
+{
+    switch (keys) {
+    case 0:
+        if (buttons == 1)
+            return DragAction::RotateXZ_YZ;
+        return buttons != 0 ? DragAction::RotateXW_YW : DragAction::None;
+    case 1:  // Shift
+        return buttons == 1 ? DragAction::RotateXY : buttons == 2 ? DragAction::RotateZW : DragAction::None;
+    case 2:  // Ctrl
+        return buttons == 1 ? DragAction::ZoomZ : buttons == 2 ? DragAction::ZoomW : DragAction::None;
+    case 4:  // Alt
+        return buttons == 1 ? DragAction::FieldOfView : DragAction::None;
+    default:
+        return DragAction::None;
+    }
+}
+
+// The drag's planes, each turned with its lower axis first: rotate all by
+// (0, 2, step) in X-Z, (1, 2, step) in Y-Z, and so on.
+constexpr RotationPlane kDragXY = LowerAxisFirst(PlaneCaptioned("XY"));
+constexpr RotationPlane kDragYZ = LowerAxisFirst(PlaneCaptioned("YZ"));
+constexpr RotationPlane kDragXZ = LowerAxisFirst(PlaneCaptioned("XZ"));
+constexpr RotationPlane kDragXW = LowerAxisFirst(PlaneCaptioned("XW"));
+constexpr RotationPlane kDragYW = LowerAxisFirst(PlaneCaptioned("YW"));
+constexpr RotationPlane kDragZW = LowerAxisFirst(PlaneCaptioned("ZW"));
+
+void dragTurn(GlobalVariables &gv, const RotationPlane &plane, double degrees)
+{
+    RotateAll(gv, plane.first, plane.second, degrees);
+}
+
+class WindowReadoutTarget : public ReadoutTarget {
+public:
+    WindowReadoutTarget(Frontend &frontend, DisplaySurface *surface0, DisplaySurface *surface1, QLabel *status)
+        : frontend_(frontend), surfaces_{surface0, surface1}, status_(status)
+    {
+    }
+    void RenderScene() override { frontend_.RenderScene(); }
+    Canvas &Surface(int index) override { return surfaces_[index == 0 ? 0 : 1]->canvas(); }
+    void SetStatus(const std::string &text) override { status_->setText(QString::fromStdString(text)); }
+
+private:
+    Frontend &frontend_;
+    DisplaySurface *surfaces_[2];
+    QLabel *status_;
+};
+
+}  // namespace
+
+MotionControl::MotionControl(GlobalVariables &gv, Frontend &frontend, const Controls &controls, QObject *parent)
+    : QObject(parent),
+      gv_(gv),
+      frontend_(frontend),
+      translation_(controls.translation),
+      camera_(controls.camera),
+      render_(controls.render),
+      picDisp(controls.display),
+      lblStatus(controls.status)
+{
+    auto addTimer = [this](const char *name, bool singleShot) {
+        auto *timer = new QTimer(this);
+        timer->setObjectName(QString::fromLatin1(name));
+        timer->setTimerType(Qt::PreciseTimer);
+        timer->setSingleShot(singleShot);
+        return timer;
+    };
+    dragTimer = addTimer("dragTimer", false);
+    tmrMatrix = addTimer("tmrMatrix", false);
+    transTimer = addTimer("transTimer", false);
+    zoomTimer = addTimer("zoomTimer", false);
+    const auto serve = [this](const auto &buttons) {
+        holdButtons_.insert(holdButtons_.end(), buttons.begin(), buttons.end());
+    };
+    serve(controls.rotation.rotateButtons());
+    serve(controls.translation.moveButtons());
+    serve(controls.camera.zoomButtons());
+    connectHandlers(controls);
+}
+
+void MotionControl::connectHandlers(const Controls &controls)
+{
+    for (int i = 0; i < 2; ++i) {
+        HoldButton *button = Item(controls.camera.zoomButtons(), i);
+        connect(button, &HoldButton::mouseDown, this, [this, i](int b) { cmdZoom_MouseDown(i, b); });
+        connect(button, &HoldButton::mouseUp, this, [this, i](int b) { cmdZoom_MouseUp(i, b); });
+    }
+    for (int i = 0; i < 4; ++i) {
+        HoldButton *button = Item(controls.translation.moveButtons(), i);
+        connect(button, &HoldButton::mouseDown, this, [this, i](int b) { cmdTransDown_MouseDown(i, b); });
+        connect(button, &HoldButton::mouseUp, this, [this, i](int b) { cmdTransDown_MouseUp(i, b); });
+    }
+    for (int i = 0; i < kRotationPlaneCount; ++i) {
+        HoldButton *button = Item(controls.rotation.rotateButtons(), i);
+        connect(button, &HoldButton::mouseDown, this, [this, i](int b) { cmdRotate_MouseDown(i, b); });
+        connect(button, &HoldButton::mouseUp, this, [this, i](int b) { cmdRotate_MouseUp(i, b); });
+    }
+    connect(tmrMatrix, &QTimer::timeout, this, &MotionControl::tmrMatrix_Timer);
+    connect(transTimer, &QTimer::timeout, this, &MotionControl::transTimer_Timer);
+    connect(zoomTimer, &QTimer::timeout, this, &MotionControl::zoomTimer_Timer);
+    connect(dragTimer, &QTimer::timeout, this, &MotionControl::dragTimer_Timer);
+    for (DisplaySurface *surface : picDisp) {
+        connect(surface, &DisplaySurface::mouseDown, this, &MotionControl::picDisp_MouseDown);
+        connect(surface, &DisplaySurface::mouseMove, this, &MotionControl::picDisp_MouseMove);
+        connect(surface, &DisplaySurface::mouseUp, this, &MotionControl::picDisp_MouseUp);
+    }
+}
+
+void MotionControl::paceToScreen(const QScreen *screen)
+{
+    const int interval = MotionTickInterval(screen ? screen->refreshRate() : 0);
+    for (QTimer *timer : timers())
+        timer->setInterval(interval);
+}
+
+MotionControl::RunningTimers MotionControl::pauseForMessage()
+{
+    const std::array<QTimer *, 4> all = timers();
+    RunningTimers running{};
+    for (size_t i = 0; i < all.size(); ++i) {
+        running[i] = all[i]->isActive();
+        all[i]->stop();
+    }
+    ++messageDepth_;
+    return running;
+}
+
+void MotionControl::resumeAfterMessage(RunningTimers running)
+{
+    --messageDepth_;
+    const std::array<QTimer *, 4> all = timers();
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (running[i])
+            all[i]->start();
+    }
+    for (HoldButton *button : holdButtons_)
+        button->endHoldAfterModal();
+    // The box took the display's implicit mouse grab: a drag whose button is
+    // still down takes it back, so the next move goes on with the drag.
+    if (DragHeld && QGuiApplication::mouseButtons() != Qt::NoButton)
+        Item(picDisp, gv_.DrawBuffer)->grabMouse();
+}
+
+void MotionControl::stop()
+{
+    for (QTimer *timer : timers())
+        timer->stop();
+}
+
+void MotionControl::cmdRotate_MouseDown(int index, int button)
+{
+    if (gv_.Rotating)
+        return;
+    const double angle = (button - 1.5) * gv_.MotionSpeed * 2;
+    const RotationPlane &plane = kRotationPlanes[index];
+    if (const std::optional<Matrix4> m = MakeRotationMatrix(plane.first, plane.second, angle))
+        StepMatrix = *m;
+    tmrMatrix->start();
+    gv_.Rotating = true;
+}
+
+void MotionControl::cmdRotate_MouseUp(int, int)
+{
+    tmrMatrix->stop();
+    gv_.Rotating = false;
+}
+
+void MotionControl::tmrMatrix_Timer()
+{
+    if (messageDepth_ > 0)
+        return;
+    TransformAll(gv_, StepMatrix);
+    frontend_.RenderScene();
+    gv_.Rotating = false;
+}
+
+void MotionControl::cmdTransDown_MouseDown(int index, int button)
+{
+    HeldButton = static_cast<int16_t>(button);
+    HeldMode = static_cast<int16_t>(index);
+    transTimer->start();
+}
+
+void MotionControl::cmdTransDown_MouseUp(int, int)
+{
+    transTimer->stop();
+}
+
+void MotionControl::transTimer_Timer()
+{
+    if (messageDepth_ > 0 || HeldMode < 0 || HeldMode > 3)
+        return;
+    const double step = render_.speed() * 0.03 * (3 - 2 * HeldButton);
+    translation_.stepTranslation(HeldMode, -step);
+}
+
+void MotionControl::cmdZoom_MouseDown(int index, int button)
+{
+    HeldButton = static_cast<int16_t>(button);
+    HeldMode = static_cast<int16_t>(index);
+    zoomTimer->start();
+}
+
+void MotionControl::cmdZoom_MouseUp(int, int)
+{
+    zoomTimer->stop();
+}
+
+void MotionControl::zoomTimer_Timer()
+{
+    if (messageDepth_ > 0 || HeldMode < 0 || HeldMode > 1)
+        return;
+    const int whole = render_.speed() * (2 * HeldButton - 3);
+    camera_.stepZoom(HeldMode, -(whole * 0.1));
+}
+
+void MotionControl::picDisp_MouseDown(int button, int keys, float x, float y)
+{
+    DragHeld = true;
+    DragLastX = RoundHalfEvenToInt16(x);
+    DragLastY = RoundHalfEvenToInt16(y);
+    HeldButton = static_cast<int16_t>(button);
+    HeldMode = static_cast<int16_t>(keys);
+}
+
+void MotionControl::picDisp_MouseMove(int buttons, int keys, float x, float y)
+{
+    // A release that went to a modal box leaves DragHeld set with no button down.
+    if (DragHeld && buttons == 0)
+        DragHeld = false;
+    const bool moved = x != DragLastX || y != DragLastY;
+    if (moved && DragHeld && !gv_.Rotating) {
+        drag(DragLastX, DragLastY, x, y);
+        DragLastX = RoundHalfEvenToInt16(x);
+        DragLastY = RoundHalfEvenToInt16(y);
+        HeldButton = static_cast<int16_t>(buttons);
+        HeldMode = static_cast<int16_t>(keys);
+    }
+    if (!DragHeld) {
+        WindowReadoutTarget target(frontend_, picDisp[0], picDisp[1], lblStatus);
+        UpdatePointReadout(gv_, x, y, target);
+    }
+}
+
+void MotionControl::picDisp_MouseUp(int, int, float, float)
+{
+    DragHeld = false;
+}
+
+void MotionControl::drag(int x0, int y0, double x1, double y1)
+{
+    gv_.Rotating = true;
+    DragStepX = RoundHalfEvenToInt16(0.5 * (x0 - x1));
+    DragStepY = RoundHalfEvenToInt16(0.5 * (y0 - y1));
+    dragTimer->start();
+}
+
+void MotionControl::dragTimer_Timer()
+{
+    if (messageDepth_ > 0)
+        return;
+    const DragAction action = dragActionFor(HeldMode, HeldButton);
+    switch (action) {
+    case DragAction::RotateXZ_YZ:
+        dragTurn(gv_, kDragXZ, DragStepX);
+        dragTurn(gv_, kDragYZ, DragStepY);
+        break;
+    case DragAction::RotateXW_YW:
+        dragTurn(gv_, kDragXW, DragStepX);
+        dragTurn(gv_, kDragYW, DragStepY);
+        break;
+    case DragAction::RotateXY:
+        dragTurn(gv_, kDragXY, DragStepY);
+        break;
+    case DragAction::RotateZW:
+        dragTurn(gv_, kDragZW, DragStepY);
+        break;
+    case DragAction::ZoomZ:
+        camera_.stepZoom(0, DragStepY / 15.0);
+        break;
+    case DragAction::ZoomW:
+        camera_.stepZoom(1, DragStepY / 15.0);
+        break;
+    case DragAction::FieldOfView:
+        camera_.stepFieldOfView(DragStepY);
+        break;
+    case DragAction::None:
+        break;
+    }
+    if (action != DragAction::None)
+        frontend_.RenderScene();
+    dragTimer->stop();
+    gv_.Rotating = false;
+}
+
+}  // namespace quadralis
