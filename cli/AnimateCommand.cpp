@@ -3,12 +3,15 @@
 // by the viewer's renderer as 'render' draws it.
 
 #include "cli/Commands.h"
+#include "cli/CommandInput.h"
+#include "cli/CommandOutput.h"
 #include "cli/Options.h"
 #include "cli/ViewOptions.h"
 #include "core/NumberText.h"
 #include "render/pictures/Animation.h"
 #include "render/pictures/AnimationWriter.h"
 #include "render/pictures/FrameSequenceWriter.h"
+#include "render/pictures/OutputFile.h"
 #include "render/pictures/PictureWriter.h"
 #include "render/pictures/WebpAnimWriter.h"
 #include "render/WorkerPool.h"
@@ -147,9 +150,9 @@ public:
         last_ = now;
         const double elapsed = std::chrono::duration<double>(now - start_).count();
         const double left = elapsed / done * (frames_ - done);
-        char line[96];
-        std::snprintf(line, sizeof line, "\rframe %d of %d, %.1f s elapsed, %.1f s left  ", done, frames_, elapsed,
-                      left);
+        char line[128];
+        std::snprintf(line, sizeof line, "\rquadralis-cli animate: frame %d of %d, %.1f s elapsed, %.1f s left  ", done,
+                      frames_, elapsed, left);
         err_ << line << (done == frames_ ? "\n" : "") << std::flush;
     }
     void abandon()
@@ -171,20 +174,12 @@ private:
 int RunAnimate(const Arguments &args, std::ostream &, std::ostream &err)
 {
     AnimateOptions o;
-    const std::string help = usage();
-    auto positional = [&o](const std::string &argument, std::string &problem) {
-        if (!o.input.empty()) {
-            problem = "only one scene file can be drawn";
-            return false;
-        }
-        o.input = argument;
-        return true;
-    };
     auto fault = [&](const std::string &what, const std::string &problem) {
-        UsageFault("animate", what, problem, help, err);
+        UsageFault("animate", what, problem, err);
         return 2;
     };
-    if (!ReadOptions(args, animateOptionTable(o), positional, "animate", help, err))
+    if (!ReadOptions(args, animateOptionTable(o), OneFileArgument(o.input, "only one scene file can be drawn"),
+                     "animate", err))
         return 2;
     if (o.input.empty())
         return fault("FILE", "missing the scene file");
@@ -202,7 +197,7 @@ int RunAnimate(const Arguments &args, std::ostream &, std::ostream &err)
         return fault("--quality", std::string("only WebP is lossy; ") + format->name + " is always lossless");
 
     AnimationJob job;
-    if (!LoadForCommand(job.scene, o.input, err))
+    if (!LoadForCommand(job.scene, o.input, "animate", err))
         return 1;
     ApplyView(o.view, job.scene);
     job.flags = o.view.flags;
@@ -233,16 +228,17 @@ int RunAnimate(const Arguments &args, std::ostream &, std::ostream &err)
     // A signal that came while the finished file was being put in place is
     // too late to stop it: the output is whole, and the run succeeded.
     if (interrupted && !written) {
-        err << "quadralis-cli animate: interrupted; nothing written to '" << o.output << "'\n" << std::flush;
+        // Bytes that went to standard output cannot be taken back.
+        Report(err, "animate",
+               o.output == kStandardOutputPath ? std::string("interrupted; standard output holds a part of the animation")
+                                               : "interrupted; nothing written to '" + o.output + "'");
         // End as the signal would have ended the program.
         std::signal(interruptSignal, SIG_DFL);
         std::raise(interruptSignal);
         return 1;
     }
-    if (!written) {
-        err << "quadralis-cli animate: " << error << '\n';
-        return 1;
-    }
+    if (!written)
+        return Report(err, "animate", error), 1;
     return 0;
 }
 

@@ -1,46 +1,36 @@
+// quadralis-cli check FILE [--json]: a scene file loaded as the viewer loads
+// it, listed point by point and line by line, or summed up for scripts.
+
 #include "cli/Commands.h"
 
+#include "cli/CommandInput.h"
 #include "cli/CommandOutput.h"
+#include "cli/Json.h"
+#include "cli/Options.h"
 
 #include "geometry/Item.h"
 #include "core/NumberText.h"
-#include "scene/SceneLoader.h"
 
+#include <algorithm>
 #include <ostream>
 
 namespace quadralis {
 
-bool LoadForCommand(GlobalVariables &gv, const std::string &path, std::ostream &err)
+namespace {
+
+struct CheckOptions {
+    std::string input;
+    bool json = false;
+};
+
+Options checkOptionTable(CheckOptions &o)
 {
-    SetViewStartValues(gv);
-    CollectingFrontend frontend;
-    LoadSceneFile(gv, path, frontend);
-    if (!frontend.messages.empty()) {
-        err << frontend.messages.front() << '\n';
-        return false;
-    }
-    return gv.FileLoaded;
+    return {Option{"--json", "", "", "print the counts, bounds, W range and format as one JSON object",
+                   [&o](const std::string &, std::string &) { return o.json = true; }}};
 }
 
-std::string CheckHelp()
+std::string listing(const GlobalVariables &gv)
 {
-    return "usage: quadralis-cli check FILE\n"
-           "Loads FILE as the viewer does and prints 'points N', one 'i X Y Z W' line a point,\n"
-           "'lines M' and one 'i FROM TO' line a line. Exit 0 on success, 1 with the viewer's\n"
-           "message on stderr when the file does not load or the listing cannot be written,\n"
-           "2 on a usage error.\n";
-}
-
-int RunCheck(const Arguments &args, std::ostream &out, std::ostream &err)
-{
-    if (args.size() != 1 || args[0].empty() || (args[0][0] == '-' && args[0] != "-")) {
-        err << CheckHelp();
-        return 2;
-    }
-    GlobalVariables gv;
-    if (!LoadForCommand(gv, args[0], err))
-        return 1;
-
     std::string text;
     text.reserve(static_cast<size_t>(gv.NumPoints + gv.NumLines) * 48 + 32);
     text += "points " + std::to_string(gv.NumPoints) + '\n';
@@ -54,7 +44,59 @@ int RunCheck(const Arguments &args, std::ostream &out, std::ostream &err)
         const Vector4 &l = Item(gv.Lines, i);
         text += std::to_string(i) + ' ' + GeneralForm(l.X) + ' ' + GeneralForm(l.Y) + '\n';
     }
-    return WriteStandardOutput(out, text, "check", err) ? 0 : 1;
+    return text;
+}
+
+// The keys are documented in the README: keep them.
+std::string summary(const GlobalVariables &gv, const std::string &input)
+{
+    Vector4 low = Item(gv.Points, 1);
+    Vector4 high = low;
+    for (int i = 2; i <= gv.NumPoints; ++i) {
+        const Vector4 &p = Item(gv.Points, i);
+        low = {std::min(low.X, p.X), std::min(low.Y, p.Y), std::min(low.Z, p.Z), std::min(low.W, p.W)};
+        high = {std::max(high.X, p.X), std::max(high.Y, p.Y), std::max(high.Z, p.Z), std::max(high.W, p.W)};
+    }
+    const auto corner = [](const Vector4 &v) {
+        return JsonArray({JsonNumber(v.X), JsonNumber(v.Y), JsonNumber(v.Z), JsonNumber(v.W)});
+    };
+    return JsonObject()
+               .add("file", JsonString(InputName(input)))
+               .add("format", JsonString("4d"))
+               .add("points", gv.NumPoints)
+               .add("lines", gv.NumLines)
+               .add("bounds", JsonObject().add("min", corner(low)).add("max", corner(high)).text(true))
+               .add("w", JsonObject().add("min", JsonNumber(low.W)).add("max", JsonNumber(high.W)).text(true))
+               .text() +
+           '\n';
+}
+
+}  // namespace
+
+std::string CheckHelp()
+{
+    CheckOptions unused;
+    return "usage: quadralis-cli check FILE [--json]\n"
+           "Loads FILE (- for standard input) as the viewer does and prints 'points N', one\n"
+           "'i X Y Z W' line a point, 'lines M' and one 'i FROM TO' line a line; on a file that does\n"
+           "not load, the viewer's message on stderr.\n" +
+           OptionsUsage(checkOptionTable(unused)) +
+           "JSON keys: file, format (\"4d\"), points, lines, bounds {min, max: [X, Y, Z, W]},\n"
+           "w {min, max}.\n";
+}
+
+int RunCheck(const Arguments &args, std::ostream &out, std::ostream &err)
+{
+    CheckOptions o;
+    if (!ReadOptions(args, checkOptionTable(o), OneFileArgument(o.input, "only one scene file can be checked"),
+                     "check", err))
+        return 2;
+    if (o.input.empty())
+        return UsageFault("check", "FILE", "missing the scene file", err), 2;
+    GlobalVariables gv;
+    if (!LoadForCommand(gv, o.input, "check", err, true))
+        return 1;
+    return WriteStandardOutput(out, o.json ? summary(gv, o.input) : listing(gv), "check", err) ? 0 : 1;
 }
 
 }  // namespace quadralis

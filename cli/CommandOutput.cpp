@@ -33,19 +33,24 @@ int writeAll(int fd, std::string_view bytes)
     return 0;
 }
 
-bool report(std::ostream &err, std::string_view command, const std::string &failure)
+}  // namespace
+
+std::string MessagePrefix(std::string_view command)
 {
-    err << "quadralis-cli" << (command.empty() ? "" : " ") << command << ": " << failure << '\n';
+    return "quadralis-cli" + std::string(command.empty() ? "" : " ") + std::string(command) + ": ";
+}
+
+bool Report(std::ostream &err, std::string_view command, std::string_view text)
+{
+    err << MessagePrefix(command) << text << '\n';
     err.flush();
     return false;
 }
 
-}  // namespace
-
 bool WriteStandardOutput(std::ostream &out, std::string_view bytes, std::string_view command, std::ostream &err)
 {
     const auto fail = [&](int code) {
-        return report(err, command, CannotWrite("standard output", code != 0 ? std::strerror(code) : "write failed"));
+        return Report(err, command, CannotWrite("standard output", code != 0 ? std::strerror(code) : "write failed"));
     };
     errno = 0;
     if (&out == &std::cout) {
@@ -64,9 +69,16 @@ bool WriteOutputFile(const std::string &path, std::string_view bytes, std::strin
     OutputFile file;
     std::string error;
     if (!file.open(path, error))
-        return report(err, command, error);
+        return Report(err, command, error);
     file.device().write(bytes.data(), static_cast<qint64>(bytes.size()));
-    return file.commit(error) || report(err, command, error);
+    return file.commit(error) || Report(err, command, error);
+}
+
+bool WriteCommandOutput(const std::string &path, std::ostream &out, std::string_view bytes, std::string_view command,
+                        std::ostream &err)
+{
+    return path.empty() || path == kStandardOutputPath ? WriteStandardOutput(out, bytes, command, err)
+                                       : WriteOutputFile(path, bytes, command, err);
 }
 
 }  // namespace quadralis

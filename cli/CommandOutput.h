@@ -11,6 +11,14 @@
 
 namespace quadralis {
 
+// "quadralis-cli COMMAND: ", the start of every message a command writes
+// ("quadralis-cli: " before a command is known).
+std::string MessagePrefix(std::string_view command);
+
+// Writes MessagePrefix(command), `text` and a line break on `err` and flushes
+// it; returns false, for the command's failure path.
+bool Report(std::ostream &err, std::string_view command, std::string_view text);
+
 // Writes `bytes` to `out` and flushes it; `out` is normally std::cout, whose
 // bytes then go straight to file descriptor 1 so the reason is the system's
 // own. False, with the message on `err` (TARGET "standard output"), when any
@@ -23,5 +31,10 @@ bool WriteStandardOutput(std::ostream &out, std::string_view bytes, std::string_
 // device is written into, never replaced. False, with the message on `err`
 // (TARGET the quoted path), on any failure.
 bool WriteOutputFile(const std::string &path, std::string_view bytes, std::string_view command, std::ostream &err);
+
+// The -o OUT of a command that writes text: standard output (`out`) when OUT
+// is empty or "-", else the file.
+bool WriteCommandOutput(const std::string &path, std::ostream &out, std::string_view bytes, std::string_view command,
+                        std::ostream &err);
 
 }  // namespace quadralis

@@ -1,9 +1,7 @@
 #pragma once
 // The subcommands of quadralis-cli. Each takes the arguments after its name
-// and returns the process exit code: 0 success, 1 the scene failed, 2 usage.
-
-#include "core/Frontend.h"
-#include "core/GlobalVariables.h"
+// and returns the process exit code: 0 done, 1 a file could not be read or
+// written, 2 usage (the table in the README and in 'quadralis-cli --help').
 
 #include <iosfwd>
 #include <string>
@@ -27,9 +25,5 @@ std::string AnimateHelp();
 std::string GenerateHelp();
 std::string ImportHelp();
 std::string ExportHelp();
-
-// Loads `path` with LoadSceneFile into `gv` (start values set first). On
-// failure writes the viewer's message to `err` and returns false.
-bool LoadForCommand(GlobalVariables &gv, const std::string &path, std::ostream &err);
 
 }  // namespace quadralis

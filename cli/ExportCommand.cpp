@@ -2,6 +2,7 @@
 // scene in another program's format, through the table of writers.
 
 #include "cli/Commands.h"
+#include "cli/CommandInput.h"
 #include "cli/CommandOutput.h"
 #include "cli/Options.h"
 #include "cli/ViewOptions.h"
@@ -70,41 +71,39 @@ std::string ExportHelp()
                        OptionsUsage(exportOptionTable(unused)) + "formats:\n";
     for (const SceneWriterInfo &w : SceneWriters())
         text += UsageLine(w.name, w.summary);
-    text += "The view options are for obj, set as for 'render'; its shadow uses the W distance of --zoom.\n"
-            "Lines that name no point are left out; so, in obj, are the points whose projection fails\n"
-            "and their lines. Exit 0 on success, 1 when FILE does not load (the viewer's message on\n"
-            "stderr) or OUT cannot be written, 2 on a usage error.\n";
+    text += "FILE may be - for standard input, OUT - for standard output. The view options are for obj,\n"
+            "set as for 'render'; its shadow uses the W distance of --zoom. Lines that name no point are\n"
+            "left out; so, in obj, are the points whose projection fails and their lines.\n";
     return text;
 }
 
 int RunExport(const Arguments &args, std::ostream &out, std::ostream &err)
 {
     ExportOptions o;
-    const std::string help = ExportHelp();
     if (!ReadOptions(args, exportOptionTable(o), OneFileArgument(o.input, "only one scene file can be exported"),
-                     "export", help, err))
+                     "export", err))
         return 2;
     if (o.input.empty())
-        return UsageFault("export", "FILE", "missing the scene file", help, err), 2;
+        return UsageFault("export", "FILE", "missing the scene file", err), 2;
     if (!o.writer)
-        return UsageFault("export", "--format", "missing the format (" + SceneWriterNames() + ")", help, err), 2;
+        return UsageFault("export", "--format", "missing the format (" + SceneWriterNames() + ")", err), 2;
     if (!o.writer->viewed && !o.firstViewOption.empty())
         return UsageFault("export", o.firstViewOption,
-                          std::string("the ") + o.writer->name + " format is written without the view", help, err),
+                          std::string("the ") + o.writer->name + " format is written without the view", err),
                2;
 
     GlobalVariables gv;
-    if (!LoadForCommand(gv, o.input, err))
+    if (!LoadForCommand(gv, o.input, "export", err))
         return 1;
     ApplyView(o.view, gv);
 
     ExportScene scene = o.writer->scene(gv);
-    scene.geometry.description = OneLineComment("Exported from " + o.input + ": quadralis-cli export" + joined(args));
+    scene.geometry.description =
+        OneLineComment("Exported from " + InputName(o.input) + ": quadralis-cli export" + joined(args));
     const std::string text = o.writer->write(scene.geometry);
-    if (!(o.output.empty() ? WriteStandardOutput(out, text, "export", err)
-                           : WriteOutputFile(o.output, text, "export", err)))
+    if (!WriteCommandOutput(o.output, out, text, "export", err))
         return 1;
-    err << ExportSummary(scene, *o.writer) << '\n';
+    Report(err, "export", ExportSummary(scene, *o.writer));
     return 0;
 }
 

@@ -2,12 +2,12 @@
 // ".4d" text, ready for the viewer.
 
 #include "cli/Commands.h"
+#include "cli/CommandInput.h"
 #include "cli/CommandOutput.h"
 #include "cli/Options.h"
 
 #include "formats/SceneExport.h"
 #include "formats/SceneImport.h"
-#include "scene/SceneLoader.h"
 
 #include <ostream>
 
@@ -48,45 +48,40 @@ std::string ImportHelp()
                        OptionsUsage(importOptionTable(unused)) + "keywords:\n";
     for (const SceneReaderInfo &r : SceneReaders())
         text += UsageLine(r.keyword, r.summary);
-    text += "Faces become their edges (each pair of vertices once), polylines their lines; faces, cells\n"
-            "and colours are dropped. What was read goes to stderr. Exit 0 on success, 1 when FILE\n"
-            "cannot be read or is refused (the message names the line), 2 on a usage error.\n";
+    text += "FILE may be - for standard input, OUT.4d - for standard output. Faces become their edges\n"
+            "(each pair of vertices once), polylines their lines; faces, cells and colours are dropped.\n"
+            "What was read goes to stderr; a refusal names the line.\n";
     return text;
 }
 
 int RunImport(const Arguments &args, std::ostream &out, std::ostream &err)
 {
     ImportOptions o;
-    const std::string help = ImportHelp();
     if (!ReadOptions(args, importOptionTable(o), OneFileArgument(o.input, "only one file can be imported"), "import",
-                     help, err))
+                     err))
         return 2;
     if (o.input.empty())
-        return UsageFault("import", "FILE", "missing the file to import", help, err), 2;
+        return UsageFault("import", "FILE", "missing the file to import", err), 2;
 
     std::string readError;
-    const std::optional<std::string> text = ReadSceneFile(o.input, readError);
-    if (!text) {
-        err << "quadralis-cli import: " << readError << '\n';
-        return 1;
-    }
+    const std::optional<std::string> text = ReadCommandInput(o.input, readError);
+    if (!text)
+        return Report(err, "import", readError), 1;
+    const std::string name = InputName(o.input);
     ImportResult result = ImportSceneText(*text);
     if (!result.scene) {
-        err << "quadralis-cli import: " << o.input << ": ";
-        if (result.line > 0)
-            err << "line " << result.line << ": ";
-        err << result.error << '\n';
+        Report(err, "import",
+               name + ": " + (result.line > 0 ? "line " + std::to_string(result.line) + ": " : "") + result.error);
         return 1;
     }
     ImportedScene &scene = *result.scene;
-    scene.geometry.description = OneLineComment(description(o.input, scene));
-    const std::string sceneText = WriteSceneText(scene.geometry, OneLineComment("import " + o.input));
-    if (!(o.output.empty() ? WriteStandardOutput(out, sceneText, "import", err)
-                           : WriteOutputFile(o.output, sceneText, "import", err)))
+    scene.geometry.description = OneLineComment(description(name, scene));
+    const std::string sceneText = WriteSceneText(scene.geometry, OneLineComment("import " + name));
+    if (!WriteCommandOutput(o.output, out, sceneText, "import", err))
         return 1;
     if (const std::string note = EdgeCountNote(scene); !note.empty())
-        err << "note: " << note << '\n';
-    err << ImportSummary(scene) << '\n';
+        Report(err, "import", "note: " + note);
+    Report(err, "import", ImportSummary(scene));
     return 0;
 }
 

@@ -1,5 +1,8 @@
 #include "cli/Options.h"
 
+#include "cli/CommandOutput.h"
+#include "cli/NearestName.h"
+
 #include <optional>
 #include <ostream>
 
@@ -17,21 +20,48 @@ const Option *optionNamed(const Options &options, const std::string &name)
     return nullptr;
 }
 
+std::vector<std::string> optionNames(const Options &options)
+{
+    std::vector<std::string> names;
+    for (const Option &o : options) {
+        names.push_back(o.name);
+        if (!o.alias.empty())
+            names.push_back(o.alias);
+    }
+    return names;
+}
+
 }  // namespace
 
-bool UsageFault(const std::string &command, const std::string &what, const std::string &problem,
-                const std::string &usage, std::ostream &err)
+std::string HelpHint(const std::string &command)
 {
-    err << "quadralis-cli " << command << ": " << what << ": " << problem << '\n' << usage;
+    return "try 'quadralis-cli " + (command.empty() ? std::string() : command + " ") + "--help'";
+}
+
+bool UsageFault(const std::string &command, const std::string &what, const std::string &problem, std::ostream &err)
+{
+    err << MessagePrefix(command) << what << ": " << problem << '\n' << HelpHint(command) << '\n';
+    err.flush();
     return false;
 }
 
 bool ReadOptions(const Arguments &args, const Options &options,
                  const std::function<bool(const std::string &argument, std::string &problem)> &positional,
-                 const std::string &command, const std::string &usage, std::ostream &err)
+                 const std::string &command, std::ostream &err)
 {
+    bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
+        std::string problem;
+        if (!optionsEnded && name == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (optionsEnded) {
+            if (!positional(name, problem))
+                return UsageFault(command, name, problem, err);
+            continue;
+        }
         std::optional<std::string> inlineValue;
         if (name.rfind("--", 0) == 0) {
             const size_t eq = name.find('=');
@@ -40,26 +70,27 @@ bool ReadOptions(const Arguments &args, const Options &options,
                 name.resize(eq);
             }
         }
-        std::string problem;
         const Option *option = optionNamed(options, name);
         if (!option) {
             if (name.size() > 1 && name[0] == '-')
-                return UsageFault(command, name, "unknown option", usage, err);
+                return UsageFault(command, name, "unknown option" + DidYouMean(name, optionNames(options)), err);
             if (!positional(name, problem))
-                return UsageFault(command, name, problem, usage, err);
+                return UsageFault(command, name, problem, err);
             continue;
         }
         std::string value;
         if (option->valueName.empty()) {
             if (inlineValue)
-                return UsageFault(command, name, "takes no value", usage, err);
+                return UsageFault(command, name, "takes no value", err);
         } else if (inlineValue) {
             value = *inlineValue;
         } else if (i + 1 < args.size()) {
             value = args[++i];
+        } else {
+            return UsageFault(command, name, "needs a value (" + option->valueName + ")", err);
         }
         if (!option->read(value, problem))
-            return UsageFault(command, name, problem, usage, err);
+            return UsageFault(command, name, problem, err);
     }
     return true;
 }
@@ -80,8 +111,10 @@ std::function<bool(const std::string &argument, std::string &problem)> OneFileAr
 std::string OptionsUsage(const Options &options)
 {
     std::string text;
-    for (const Option &o : options)
-        text += UsageLine(o.valueName.empty() ? o.name : o.name + " " + o.valueName, o.help);
+    for (const Option &o : options) {
+        const std::string names = o.alias.empty() ? o.name : o.name + ", " + o.alias;
+        text += UsageLine(o.valueName.empty() ? names : names + " " + o.valueName, o.help);
+    }
     return text;
 }
 

@@ -2,6 +2,8 @@
 // drawn by the viewer's renderer onto the writer of OUT's picture format.
 
 #include "cli/Commands.h"
+#include "cli/CommandInput.h"
+#include "cli/CommandOutput.h"
 #include "cli/Options.h"
 #include "cli/ViewOptions.h"
 #include "render/pictures/PictureWriter.h"
@@ -46,28 +48,27 @@ std::string usage()
 int RunRender(const Arguments &args, std::ostream &, std::ostream &err)
 {
     RenderOptions o;
-    const std::string help = usage();
     if (!ReadOptions(args, renderOptionTable(o), OneFileArgument(o.input, "only one scene file can be drawn"), "render",
-                     help, err))
+                     err))
         return 2;
     if (o.input.empty())
-        return UsageFault("render", "FILE", "missing the scene file", help, err), 2;
+        return UsageFault("render", "FILE", "missing the scene file", err), 2;
     if (o.output.empty())
-        return UsageFault("render", "-o", "missing the output file (-o OUT)", help, err), 2;
+        return UsageFault("render", "-o", "missing the output file (-o OUT)", err), 2;
     std::string error;
     const PictureFormat *format = FindPictureFormat(o.output, o.format, false, error);
     if (!format)
-        return UsageFault("render", o.format.empty() ? "-o" : "--format", error, help, err), 2;
+        return UsageFault("render", o.format.empty() ? "-o" : "--format", error, err), 2;
 
     GlobalVariables gv;
-    if (!LoadForCommand(gv, o.input, err))
+    if (!LoadForCommand(gv, o.input, "render", err))
         return 1;
     ApplyView(o.view, gv);
 
     const std::unique_ptr<PictureWriter> writer =
         format->open(o.output, PictureSettings{o.view.width, o.view.height}, error);
     if (!writer || !RenderFrame(gv, o.view, *writer, error) || !writer->finish(error)) {
-        err << "quadralis-cli render: " << error << '\n';
+        Report(err, "render", error);
         return 1;
     }
     return 0;

@@ -2,9 +2,12 @@
 
 #include "cli/CommandOutput.h"
 #include "cli/Commands.h"
+#include "cli/NearestName.h"
+#include "cli/Options.h"
+#include "render/WorkerPool.h"
 
+#include <algorithm>
 #include <csignal>
-#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -15,26 +18,73 @@ namespace {
 struct Command {
     const char *name;
     int (*run)(const Arguments &, std::ostream &, std::ostream &);
-    const char *synopsis;
+    const char *summary;
     std::string (*help)();
 };
 
+int runVersion(const Arguments &args, std::ostream &out, std::ostream &err);
+std::string versionHelp() { return "usage: quadralis-cli version\nPrints the program's name and version.\n"; }
+
 constexpr Command kCommands[] = {
-    {"check", RunCheck, "check FILE                 load FILE and print its points and lines", CheckHelp},
-    {"render", RunRender, "render FILE -o OUT [options]   draw one frame of FILE to a PNG, SVG or PDF picture", RenderHelp},
-    {"animate", RunAnimate, "animate FILE -o OUT --spin PLANE=DEG [options]   a turning scene as APNG, WebP or PNG frames", AnimateHelp},
-    {"generate", RunGenerate, "generate NAME [params]     write a generated scene to stdout", GenerateHelp},
-    {"import", RunImport, "import FILE [-o OUT.4d]    turn an OFF or SKEL file into a scene", ImportHelp},
-    {"export", RunExport, "export FILE --format skel|obj [options] [-o OUT]   write a scene as nSKEL or OBJ",
-     ExportHelp},
+    {"check", RunCheck, "load a scene file as the viewer does and print its points and lines", CheckHelp},
+    {"render", RunRender, "draw one frame of a scene as a PNG, SVG or PDF picture", RenderHelp},
+    {"animate", RunAnimate, "write a turning scene as an animated PNG or WebP, or PNG frames", AnimateHelp},
+    {"generate", RunGenerate, "write a generated scene: polytopes, grids, uniform polychora", GenerateHelp},
+    {"import", RunImport, "turn an OFF or SKEL file into a scene", ImportHelp},
+    {"export", RunExport, "write a scene as nSKEL or OBJ", ExportHelp},
+    {"version", runVersion, "print the version", versionHelp},
 };
+
+const std::string kVersion = std::string("quadralis-cli ") + QUADRALIS_VERSION + "\n";
+
+int runVersion(const Arguments &args, std::ostream &out, std::ostream &err)
+{
+    if (!args.empty())
+        return UsageFault("version", args[0], "takes no arguments", err), 2;
+    return WriteStandardOutput(out, kVersion, "version", err) ? 0 : 1;
+}
 
 std::string usage()
 {
-    std::string text = "usage: quadralis-cli COMMAND [ARGS]\n";
+    std::string text = "usage: quadralis-cli COMMAND [ARGS]\n"
+                       "Checks, draws, animates, generates, imports and exports the \".4d\" scene files of\n"
+                       "the Quadralis viewer, without a display.\n"
+                       "\n"
+                       "Commands:\n";
     for (const Command &c : kCommands)
-        text += std::string("  quadralis-cli ") + c.synopsis + '\n';
-    return text + "Run 'quadralis-cli COMMAND --help' for the options of a command.\n";
+        text += UsageLine(c.name, c.summary);
+    text += "\n"
+            "Options:\n" +
+            UsageLine("-h, --help", "this text; 'quadralis-cli COMMAND --help' shows a command's options") +
+            UsageLine("--version", "the name and version") +
+            "\n"
+            "A FILE of - is standard input, an OUT of - standard output; -- ends the options.\n"
+            "\n"
+            "Exit status:\n" +
+            UsageLine("0", "done") + UsageLine("1", "a file could not be read or written, or was refused") +
+            UsageLine("2", "usage: an unknown command or option, a value that does not read, a missing") +
+            UsageLine("", "argument") +
+            UsageLine("128+N", "stopped by signal N (130: Ctrl-C, 143: SIGTERM), nothing half-written") +
+            "\n"
+            "Environment:\n" +
+            UsageLine("QUADRALIS_THREADS", "the threads a frame is drawn on, 1 to 32 (default: the cores the") +
+            UsageLine("", "program may run on, at most 14)");
+    return text;
+}
+
+std::vector<std::string> commandNames()
+{
+    std::vector<std::string> names;
+    for (const Command &c : kCommands)
+        names.push_back(c.name);
+    return names;
+}
+
+// --help or -h among a command's options (before any "--").
+bool asksForHelp(const Arguments &args)
+{
+    const auto end = std::find(args.begin(), args.end(), "--");
+    return std::any_of(args.begin(), end, [](const std::string &a) { return a == "--help" || a == "-h"; });
 }
 
 }  // namespace
@@ -45,20 +95,29 @@ int main(int argc, char **argv)
     // Past a file size limit a write then fails with EFBIG, which the commands
     // report like a full disk, instead of the signal ending the process.
     std::signal(SIGXFSZ, SIG_IGN);
+    const std::string first = argc >= 2 ? argv[1] : "";
+    if (first == "--help" || first == "-h")
+        return WriteStandardOutput(std::cout, usage(), "", std::cerr) ? 0 : 1;
+    if (first == "--version")
+        return WriteStandardOutput(std::cout, kVersion, "", std::cerr) ? 0 : 1;
     if (argc < 2) {
-        std::cerr << usage();
+        std::cerr << MessagePrefix("") << "missing the command\n" << HelpHint("") << '\n';
         return 2;
     }
-    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)
-        return WriteStandardOutput(std::cout, usage(), "", std::cerr) ? 0 : 1;
     const Arguments args(argv + 2, argv + argc);
     for (const Command &c : kCommands) {
-        if (std::strcmp(argv[1], c.name) == 0) {
-            if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h"))
-                return WriteStandardOutput(std::cout, c.help(), c.name, std::cerr) ? 0 : 1;
-            return c.run(args, std::cout, std::cerr);
-        }
+        if (first != c.name)
+            continue;
+        if (asksForHelp(args))
+            return WriteStandardOutput(std::cout, c.help(), c.name, std::cerr) ? 0 : 1;
+        // The renderer reads it when it first draws; a bad value is refused
+        // before any work, not quietly replaced.
+        if (const std::string problem = WorkerPool::threadsVariableProblem(); !problem.empty())
+            return Report(std::cerr, c.name, problem), 2;
+        return c.run(args, std::cout, std::cerr);
     }
-    std::cerr << "quadralis-cli: unknown command '" << argv[1] << "'\n" << usage();
+    std::cerr << MessagePrefix("") << "unknown command '" << first << "'" << DidYouMean(first, commandNames())
+              << '\n'
+              << HelpHint("") << '\n';
     return 2;
 }

@@ -1,5 +1,6 @@
 #include "core/RegularFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <new>
@@ -92,6 +93,36 @@ RegularFileRead ReadRegularFile(const std::string &path, std::int64_t maxBytes)
         return failed(Status::Unreadable, errno, size);
     if (got != size || more != 0)
         return failed(Status::Changed, 0, size);
+    result.status = Status::Ok;
+    return result;
+}
+
+RegularFileRead ReadStream(int fd, std::int64_t maxBytes)
+{
+    RegularFileRead result;
+    constexpr size_t kChunk = size_t{1} << 16;
+    try {
+        for (;;) {
+            const size_t filled = result.bytes.size();
+            // One byte past the bound tells a stream of exactly maxBytes from a longer one.
+            const size_t room = static_cast<size_t>(std::min<std::int64_t>(kChunk, maxBytes + 1 - filled));
+            if (result.bytes.capacity() < filled + room)  // doubling, but never past the bound
+                result.bytes.reserve(static_cast<size_t>(std::min<std::int64_t>(
+                    std::max(2 * result.bytes.capacity(), filled + room), maxBytes + 1)));
+            result.bytes.resize(filled + room);
+            const ssize_t n = readFully(fd, result.bytes.data() + filled, room);
+            if (n < 0)
+                return failed(Status::Unreadable, errno, static_cast<std::int64_t>(filled));
+            result.bytes.resize(filled + static_cast<size_t>(n));
+            if (static_cast<std::int64_t>(result.bytes.size()) > maxBytes)
+                return failed(Status::TooLarge, 0, static_cast<std::int64_t>(result.bytes.size()));
+            if (static_cast<size_t>(n) < room)
+                break;
+        }
+    } catch (const std::bad_alloc &) {
+        return failed(Status::OutOfMemory, 0, static_cast<std::int64_t>(result.bytes.size()));
+    }
+    result.size = static_cast<std::int64_t>(result.bytes.size());
     result.status = Status::Ok;
     return result;
 }

@@ -30,4 +30,9 @@ struct RegularFileRead {
 // that must find the end. Never throws.
 RegularFileRead ReadRegularFile(const std::string &path, std::int64_t maxBytes);
 
+// Reads what the open descriptor `fd` gives until its end (standard input
+// when a user asks for it by name): TooLarge, with `size` the bytes had so
+// far, as soon as more than `maxBytes` arrive. Never throws.
+RegularFileRead ReadStream(int fd, std::int64_t maxBytes);
+
 }  // namespace quadralis

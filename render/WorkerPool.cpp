@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -170,17 +171,38 @@ int WorkerPool::defaultThreads()
     return std::clamp(cores, 1, kDefaultMaxThreads);
 }
 
+namespace {
+
+constexpr const char *kThreadsVariable = "QUADRALIS_THREADS";
+
+// QUADRALIS_THREADS as a count: 0 when unset or empty, -1 when it is no whole
+// number from 1 to WorkerPool::kMaxThreads.
+int threadsVariable()
+{
+    const char *text = std::getenv(kThreadsVariable);
+    if (!text || !*text)
+        return 0;
+    char *end = nullptr;
+    errno = 0;
+    const long n = std::strtol(text, &end, 10);
+    const bool whole = errno == 0 && *end == '\0' && std::isdigit(static_cast<unsigned char>(*text));
+    return whole && n >= 1 && n <= WorkerPool::kMaxThreads ? static_cast<int>(n) : -1;
+}
+
+}  // namespace
+
 int WorkerPool::configuredThreads()
 {
-    const char *text = std::getenv("QUADRALIS_THREADS");
-    if (text && *text) {
-        char *end = nullptr;
-        errno = 0;
-        const long n = std::strtol(text, &end, 10);
-        if (errno == 0 && *end == '\0' && n >= 1 && n <= kMaxThreads)
-            return static_cast<int>(n);
-    }
-    return defaultThreads();
+    const int n = threadsVariable();
+    return n > 0 ? n : defaultThreads();
+}
+
+std::string WorkerPool::threadsVariableProblem()
+{
+    if (threadsVariable() >= 0)
+        return {};
+    return std::string(kThreadsVariable) + " must be a whole number from 1 to " + std::to_string(kMaxThreads) +
+           ", not '" + std::getenv(kThreadsVariable) + "'";
 }
 
 WorkerPool &WorkerPool::shared()

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -53,6 +54,10 @@ public:
     static int defaultThreads();
     // The thread count that QUADRALIS_THREADS asks for, or defaultThreads().
     static int configuredThreads();
+    // What is wrong with QUADRALIS_THREADS, for the programs to refuse or
+    // report: "QUADRALIS_THREADS must be a whole number from 1 to 32, not
+    // 'abc'"; empty when it is unset, empty or good.
+    static std::string threadsVariableProblem();
 
     static constexpr int kMaxThreads = 32;
     static constexpr int kDefaultMaxThreads = 14;

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <new>
+#include <unistd.h>
 
 namespace quadralis {
 
@@ -48,17 +49,46 @@ std::optional<std::string> ReadSceneFile(const std::string &path, std::string &e
     return std::nullopt;
 }
 
+std::optional<std::string> ReadSceneStandardInput(std::string &error)
+{
+    using Status = RegularFileRead::Status;
+    RegularFileRead read = ReadStream(STDIN_FILENO, kMaxSceneFileBytes);
+    const std::string name = kStandardInputName;
+    switch (read.status) {
+    case Status::Ok:
+        return std::move(read.bytes);
+    case Status::TooLarge:
+        error = "File too large: " + name + " (more than " + std::to_string(kMaxSceneFileBytes) + " bytes)";
+        break;
+    case Status::Unreadable:
+        error = cannotRead(name, std::strerror(read.error));
+        break;
+    case Status::OutOfMemory:
+        error = outOfMemory(name);
+        break;
+    case Status::Missing:
+    case Status::Changed:  // a stream has neither
+        error = cannotRead(name, "it could not be read");
+        break;
+    }
+    return std::nullopt;
+}
+
 namespace {
 
-// Reads and parses `path`; throws std::bad_alloc when memory runs out. The
-// parser allocates the new scene before it touches the old one, and the text
-// (up to kMaxSceneFileBytes) is freed before the rotation arrays are made.
-void loadScene(GlobalVariables &gv, const std::string &path, Frontend &frontend)
+// Reads the text with `read` and parses it; throws std::bad_alloc when memory
+// runs out. The parser allocates the new scene before it touches the old one,
+// and the text (up to kMaxSceneFileBytes) is freed before the rotation arrays
+// are made.
+template <class Read>
+void loadScene(GlobalVariables &gv, const std::string &path, Read read, Frontend &frontend)
 {
     std::string error;
     std::optional<ParseOutcome> outcome;
-    if (const std::optional<std::string> text = ReadSceneFile(path, error))
-        outcome = ParseSceneText(gv, *text, frontend);  // the text is freed before more is allocated
+    if (std::optional<std::string> text = read(error)) {
+        outcome = ParseSceneText(gv, *text, frontend);
+        text.reset();  // freed before more is allocated
+    }
     if (!outcome) {
         frontend.ShowMessage(error);
         return;
@@ -80,18 +110,31 @@ void loadScene(GlobalVariables &gv, const std::string &path, Frontend &frontend)
     frontend.RenderScene();
 }
 
-}  // namespace
-
-void LoadSceneFile(GlobalVariables &gv, const std::string &path, Frontend &frontend)
+template <class Read>
+void loadReporting(GlobalVariables &gv, const std::string &path, Read read, Frontend &frontend)
 {
     bool outOfMemoryNow = false;
     try {
-        loadScene(gv, path, frontend);
+        loadScene(gv, path, read, frontend);
     } catch (const std::bad_alloc &) {
         outOfMemoryNow = true;  // reported once the text is freed
     }
     if (outOfMemoryNow)
         frontend.ShowMessage(outOfMemory(path));
+}
+
+}  // namespace
+
+void LoadSceneFile(GlobalVariables &gv, const std::string &path, Frontend &frontend)
+{
+    loadReporting(
+        gv, path, [&path](std::string &error) { return ReadSceneFile(path, error); }, frontend);
+}
+
+void LoadSceneText(GlobalVariables &gv, std::string text, const std::string &name, Frontend &frontend)
+{
+    loadReporting(
+        gv, name, [&text](std::string &) { return std::optional<std::string>(std::move(text)); }, frontend);
 }
 
 }  // namespace quadralis

@@ -28,4 +28,18 @@ void LoadSceneFile(GlobalVariables &gv, const std::string &path, Frontend &front
 // for a larger file).
 std::optional<std::string> ReadSceneFile(const std::string &path, std::string &error);
 
+// What stands for standard input in messages: "standard input".
+inline constexpr const char *kStandardInputName = "standard input";
+
+// Reads standard input to its end, at most kMaxSceneFileBytes, for a user who
+// asks for it by name. On failure returns nullopt and sets `error` as
+// ReadSceneFile does, naming kStandardInputName ("File too large: standard
+// input (more than B bytes)").
+std::optional<std::string> ReadSceneStandardInput(std::string &error);
+
+// LoadSceneFile for a text already read (from standard input): `name` stands
+// for the file in the messages, the caption and CurrentFile. The text is
+// freed once parsed.
+void LoadSceneText(GlobalVariables &gv, std::string text, const std::string &name, Frontend &frontend);
+
 }  // namespace quadralis

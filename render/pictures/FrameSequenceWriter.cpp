@@ -63,6 +63,10 @@ std::optional<FrameNames> ParseFrameNames(const std::string &path, int frameCoun
 {
     const int needed = digitsOf(std::max(frameCount - 1, 0));
     FrameNames names;
+    if (path == kStandardOutputPath) {
+        error = "frames are files of their own: give a folder or a name with %d, not standard output";
+        return std::nullopt;
+    }
     if (path.find('%') == std::string::npos) {
         names.folder = path;
         while (names.folder.size() > 1 && names.folder.back() == '/')

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 namespace quadralis {
 
@@ -51,12 +52,22 @@ std::string CannotWrite(const std::string &target, const std::string &reason)
 
 std::string OutputFile::failure(const QString &reason) const
 {
-    return CannotWrite("'" + path_ + "'", reason.toStdString());
+    return CannotWrite(path_ == kStandardOutputPath ? std::string("standard output") : "'" + path_ + "'",
+                       reason.toStdString());
 }
 
 bool OutputFile::open(const std::string &path, std::string &error)
 {
     path_ = path;
+    if (path == kStandardOutputPath) {
+        direct_ = std::make_unique<QFile>();
+        if (!direct_->open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)) {
+            error = failure(direct_->errorString());
+            return false;
+        }
+        device_ = std::make_unique<Device>(*direct_);
+        return true;
+    }
     const QString name = QString::fromStdString(path);
     const QFileInfo info(name);
     if (info.isDir()) {

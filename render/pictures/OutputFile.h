@@ -3,7 +3,8 @@
 // beside the target (QSaveFile) that commit() renames over it; destroyed
 // without commit() the temporary is removed and the target is untouched.
 // A target that exists and is not a regular file (a device, a FIFO) is
-// written directly instead, since a rename would replace the node itself.
+// written directly instead, since a rename would replace the node itself;
+// so is standard output, named "-".
 //
 // Every failure message names the target and the system's reason:
 // "cannot write 'out.png': No space left on device".
@@ -15,6 +16,10 @@
 #include <string>
 
 namespace quadralis {
+
+// The path that means standard output: its bytes go to file descriptor 1 as
+// they are written, with nothing to put in place.
+inline constexpr const char *kStandardOutputPath = "-";
 
 // "cannot write TARGET: REASON": the wording of every failed write.
 std::string CannotWrite(const std::string &target, const std::string &reason);

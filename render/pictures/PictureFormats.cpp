@@ -3,6 +3,7 @@
 #include "render/pictures/PictureWriter.h"
 #include "render/pictures/ApngWriter.h"
 #include "render/pictures/FrameSequenceWriter.h"
+#include "render/pictures/OutputFile.h"
 #include "render/pictures/StillPictures.h"
 #include "render/pictures/WebpAnimWriter.h"
 
@@ -73,6 +74,11 @@ const PictureFormat *FindPictureFormat(const std::string &path, const std::strin
     for (const PictureFormat &f : PictureFormats())
         if (f.animated == animated && f.claims && f.claims(path))
             return &f;
+    if (path == kStandardOutputPath) {
+        error = "standard output has no extension to tell the format by: give --format " +
+                PictureFormatList(animated, false);
+        return nullptr;
+    }
     const std::string extension = extensionOf(path);
     for (const PictureFormat &f : PictureFormats())
         if (f.animated == animated && f.extension && !extension.empty() && sameText(extension, f.extension))

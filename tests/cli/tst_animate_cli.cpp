@@ -273,7 +273,9 @@ void tst_AnimateCli::badOptions()
     const CliResult r = RunCli(QStringList{"animate", scene()} + options);
     QCOMPARE(r.exitCode, 2);
     QVERIFY2(r.err.startsWith("quadralis-cli animate: " + named + ":"), r.err.constData());
-    QVERIFY2(r.err.contains("usage: quadralis-cli animate"), r.err.constData());
+    // One line of what is wrong and where to look, not the whole option list.
+    QVERIFY2(r.err.endsWith("\ntry 'quadralis-cli animate --help'\n"), r.err.constData());
+    QCOMPARE(r.err.count('\n'), 2);
     QCOMPARE(entriesOf(dir.path()), QStringList());
 }
 
@@ -283,7 +285,7 @@ void tst_AnimateCli::loadFailure()
     const QString missing = dir.filePath("absent.4d");
     const CliResult r = RunCli({"animate", missing, "-o", dir.filePath("t.png"), "--spin", "XW=360"});
     QCOMPARE(r.exitCode, 1);
-    QCOMPARE(r.err, "File does not exist: " + missing.toUtf8() + "\n");
+    QCOMPARE(r.err, "quadralis-cli animate: File does not exist: " + missing.toUtf8() + "\n");
     QCOMPARE(entriesOf(dir.path()), QStringList());
 }
 
@@ -338,7 +340,7 @@ void tst_AnimateCli::fullDiskKeepsWhatWasThere()
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(before) == before.size());
     file.close();
     const CliResult r = RunCli({"animate", scene(), "-o", dir.filePath(target), "--spin", "XW=360", "--frames", "6"},
-                               CliOptions{30000, {}, LimitInChild(RLIMIT_FSIZE, 2000)});
+                               LimitedRun(LimitInChild(RLIMIT_FSIZE, 2000)));
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(QString::fromUtf8(r.err), "quadralis-cli animate: cannot write '" + old + "': File too large\n");
     QCOMPARE(entriesOf(dir.path()), QStringList{named});

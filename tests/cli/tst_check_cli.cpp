@@ -51,13 +51,13 @@ void tst_CheckCli::check_data()
     QTest::newRow("open point") << QByteArray("[1,2,3") << 0 << QByteArray("points 1\n1 1 2 0 0\nlines 0\n")
                                 << QByteArray();
     QTest::newRow("error 3") << QByteArray("[1,2,3,4,5]") << 1 << QByteArray()
-                             << QByteArray("Error  3 in input file near line  1\n");
+                             << QByteArray("quadralis-cli check: Error  3 in input file near line  1\n");
     QTest::newRow("error 6 line 2") << QByteArray("[0]\r\n(-1-2)") << 1 << QByteArray()
-                                    << QByteArray("Error  6 in input file near line  2\n");
+                                    << QByteArray("quadralis-cli check: Error  6 in input file near line  2\n");
     QTest::newRow("error 8") << QByteArray("[0](1,2)") << 1 << QByteArray()
-                             << QByteArray("Error  8 in input file near line  1\n");
+                             << QByteArray("quadralis-cli check: Error  8 in input file near line  1\n");
     QTest::newRow("no points") << QByteArray("# [1]") << 1 << QByteArray()
-                               << QByteArray("File has no valid point data: %1\n");
+                               << QByteArray("quadralis-cli check: File has no valid point data: %1\n");
 }
 
 void tst_CheckCli::check()
@@ -70,7 +70,7 @@ void tst_CheckCli::check()
     const CliResult r = RunCli({"check", QString::fromStdString(path)});
     QCOMPARE(r.exitCode, exitCode);
     QCOMPARE(r.out, out);
-    QCOMPARE(QString::fromUtf8(r.err), QString::fromUtf8(err).arg(QString::fromStdString(path)));
+    QCOMPARE(QString::fromUtf8(r.err), QString::fromUtf8(err).replace("%1", QString::fromStdString(path)));
 }
 
 void tst_CheckCli::usage_data()
@@ -79,9 +79,13 @@ void tst_CheckCli::usage_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("errStart");
     QTest::newRow("missing file") << QStringList{"check", "/nonexistent/x.4d"} << 1
-                                  << "File does not exist: /nonexistent/x.4d";
-    QTest::newRow("no file argument") << QStringList{"check"} << 2 << "usage: quadralis-cli check FILE";
-    QTest::newRow("two files") << QStringList{"check", "a", "b"} << 2 << "usage: quadralis-cli check FILE";
+                                  << "quadralis-cli check: File does not exist: /nonexistent/x.4d\n";
+    QTest::newRow("no file argument") << QStringList{"check"} << 2
+                                      << "quadralis-cli check: FILE: missing the scene file\n"
+                                         "try 'quadralis-cli check --help'\n";
+    QTest::newRow("two files") << QStringList{"check", "a", "b"} << 2
+                               << "quadralis-cli check: b: only one scene file can be checked\n"
+                                  "try 'quadralis-cli check --help'\n";
     QTest::newRow("unknown command") << QStringList{"frobnicate"} << 2 << "quadralis-cli: unknown command";
     QTest::newRow("help") << QStringList{"--help"} << 0 << "";
 }
@@ -150,7 +154,7 @@ void tst_CheckCli::lostOutput()
     QFETCH(QString, err);
     const QString listing = QString::fromStdString(fixtures.path("listing.txt"));
     QFile::remove(listing);
-    const CliResult r = RunCli(args, CliOptions{30000, listing, LimitInChild(RLIMIT_FSIZE, rlim_t(limit))});
+    const CliResult r = RunCli(args, LimitedRun(LimitInChild(RLIMIT_FSIZE, rlim_t(limit)), listing));
     QCOMPARE(r.exitCode, exitCode);
     QCOMPARE(QString::fromUtf8(r.err), err);
     QFile written(listing);
@@ -168,10 +172,10 @@ void tst_CheckCli::hugeFiles_data()
     QTest::addColumn<qint64>("addressSpace");  // 0: no limit
     QTest::addColumn<QString>("err");           // %1 = the path
     QTest::newRow("above the bound") << (qint64(256) << 20) + 1 << qint64(0)
-                                     << "File too large: %1 (268435457 bytes, at most 268435456)\n";
+                                     << "quadralis-cli check: File too large: %1 (268435457 bytes, at most 268435456)\n";
     // The program itself needs well under 192 MiB; the file alone needs more.
     QTest::newRow("no memory for it") << (qint64(200) << 20) << (qint64(192) << 20)
-                                      << "File cannot be read: %1 (out of memory)\n";
+                                      << "quadralis-cli check: File cannot be read: %1 (out of memory)\n";
 }
 
 void tst_CheckCli::hugeFiles()

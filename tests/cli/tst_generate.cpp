@@ -350,8 +350,12 @@ void tst_Generate::commandRefuses_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("message");
     QTest::newRow("no name") << QStringList{} << "no scene name given";
-    QTest::newRow("unknown name") << QStringList{"7-cell"} << "unknown scene '7-cell'";
-    QTest::newRow("name in capitals") << QStringList{"Tesseract"} << "unknown scene 'Tesseract'";
+    QTest::newRow("unknown name") << QStringList{"7-cell"} << "unknown scene '7-cell' (did you mean '5-cell'?)";
+    QTest::newRow("name in capitals") << QStringList{"Tesseract"}
+                                      << "unknown scene 'Tesseract' (did you mean 'tesseract'?)";
+    QTest::newRow("a polychoron mistyped") << QStringList{"truncated-tesserct"}
+                                           << "unknown scene 'truncated-tesserct' (did you mean 'truncated-tesseract'?)";
+    QTest::newRow("nothing near") << QStringList{"hypersphere"} << "unknown scene 'hypersphere'\n";
     QTest::newRow("polytope with a parameter") << QStringList{"tesseract", "2"}
                                                << "'tesseract' takes 0 parameters, got 1";
     QTest::newRow("one of two") << QStringList{"duoprism", "5"} << "'duoprism P Q' takes 2 parameters, got 1";
@@ -428,10 +432,8 @@ void tst_Generate::commandRefuses()
     QVERIFY(r.out.isEmpty());
     const QString err = QString::fromUtf8(r.err);
     QVERIFY2(err.startsWith("quadralis-cli generate: " + message), qPrintable(err));
-    for (const SceneGeneratorInfo &info : SceneGenerators()) {
-        const QString usage = *info.parameters ? QString("%1 %2").arg(info.name, info.parameters) : info.name;
-        QVERIFY2(err.contains("\n  " + usage + " "), qPrintable(usage));
-    }
+    QVERIFY2(err.endsWith("\ntry 'quadralis-cli generate --help'\n"), qPrintable(err));
+    QCOMPARE(err.count('\n'), 2);
 }
 
 void tst_Generate::wythoffCommand()
@@ -446,7 +448,8 @@ void tst_Generate::wythoffCommand()
     const CliResult help = RunCli({"generate", "--help"});
     QCOMPARE(help.exitCode, 0);
     QVERIFY(help.out.contains("\n  wythoff DIAGRAM "));
-    QVERIFY(help.out.endsWith("\n  or a uniform polychoron by name: 'quadralis-cli generate --list' lists them\n"));
+    QVERIFY(help.out.contains("\n  or a uniform polychoron by name: 'quadralis-cli generate --list' lists them\n"));
+    QVERIFY(help.out.contains("\n       quadralis-cli generate --list [--json]\n"));
 }
 
 void tst_Generate::listNamesEveryMember()

@@ -89,20 +89,20 @@ void tst_ImportExport::importSamples_data()
     QTest::addColumn<int>("points");
     QTest::addColumn<int>("lines");
     QTest::newRow("4OFF") << "tesseract.off" << QByteArray("4OFF of 16 vertices, 24 faces, 8 cells")
-                          << QByteArray("imported 16 points and 32 lines from 4OFF; 24 faces and 8 cells dropped\n")
+                          << QByteArray("quadralis-cli import: imported 16 points and 32 lines from 4OFF; 24 faces and 8 cells dropped\n")
                           << 16 << 32;
     QTest::newRow("homogeneous 4OFF")
         << "cube-homogeneous.off" << QByteArray("homogeneous 4OFF of 8 vertices, 6 faces")
-        << QByteArray("imported 8 points and 12 lines from homogeneous 4OFF; 6 faces dropped\n") << 8 << 12;
+        << QByteArray("quadralis-cli import: imported 8 points and 12 lines from homogeneous 4OFF; 6 faces dropped\n") << 8 << 12;
     QTest::newRow("nOFF 4") << "5-cell.off" << QByteArray("nOFF 4 of 5 vertices, 10 faces")
-                            << QByteArray("imported 5 points and 10 lines from nOFF 4; 10 faces dropped\n") << 5 << 10;
+                            << QByteArray("quadralis-cli import: imported 5 points and 10 lines from nOFF 4; 10 faces dropped\n") << 5 << 10;
     QTest::newRow("OFF") << "cube-colours.off" << QByteArray("OFF of 8 vertices, 6 faces")
-                         << QByteArray("imported 8 points and 12 lines from OFF; 6 faces and 5 colours dropped\n") << 8
+                         << QByteArray("quadralis-cli import: imported 8 points and 12 lines from OFF; 6 faces and 5 colours dropped\n") << 8
                          << 12;
     QTest::newRow("SKEL") << "square-path.skel" << QByteArray("SKEL of 5 vertices, 3 polylines")
-                          << QByteArray("imported 5 points and 5 lines from SKEL; 1 colour dropped\n") << 5 << 5;
+                          << QByteArray("quadralis-cli import: imported 5 points and 5 lines from SKEL; 1 colour dropped\n") << 5 << 5;
     QTest::newRow("nSKEL 4") << "triangle-xw.skel" << QByteArray("nSKEL 4 of 4 vertices, 2 polylines")
-                             << QByteArray("imported 4 points and 4 lines from nSKEL 4\n") << 4 << 4;
+                             << QByteArray("quadralis-cli import: imported 4 points and 4 lines from nSKEL 4\n") << 4 << 4;
 }
 
 void tst_ImportExport::importSamples()
@@ -152,8 +152,8 @@ void tst_ImportExport::importNotesTheEdgeCount()
         fixtures.write("square.off", "OFF\n4 1 6\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n4 0 1 2 3\n");
     const CliResult r = RunCli({"import", QString::fromStdString(path)});
     QCOMPARE(r.exitCode, 0);
-    QCOMPARE(r.err, QByteArray("note: the header gives 6 edges, the faces 4; 4 lines written\n"
-                               "imported 4 points and 4 lines from OFF; 1 face dropped\n"));
+    QCOMPARE(r.err, QByteArray("quadralis-cli import: note: the header gives 6 edges, the faces 4; 4 lines written\n"
+                               "quadralis-cli import: imported 4 points and 4 lines from OFF; 1 face dropped\n"));
     QVERIFY(r.out.endsWith("[0,1,0,0]\r\n(1-2)\r\n(2-3)\r\n(3-4)\r\n(1-4)\r\n"));
 }
 
@@ -200,7 +200,7 @@ void tst_ImportExport::usage_data()
     QTest::newRow("import: unknown option") << QStringList{"import", off, "--zoom", "1,2"} << 2
                                             << "quadralis-cli import: --zoom: unknown option";
     QTest::newRow("import: -o without a name") << QStringList{"import", off, "-o"} << 2
-                                               << "quadralis-cli import: -o: needs the output file name";
+                                               << "quadralis-cli import: -o: needs a value (OUT.4d)";
     QTest::newRow("import: missing file") << QStringList{"import", "no-such.off"} << 1
                                           << "quadralis-cli import: File does not exist: no-such.off\n";
     QTest::newRow("import: a folder") << QStringList{"import", qEnvironmentVariable("QUADRALIS_SOURCE_DIR")} << 1
@@ -245,8 +245,8 @@ void tst_ImportExport::helpListsTheTables()
     for (const SceneWriterInfo &w : SceneWriters())
         QVERIFY2(exportHelp.out.contains(QByteArray("\n  ") + w.name + ' '), w.name);
     const CliResult all = RunCli({"--help"});
-    QVERIFY(all.out.contains("quadralis-cli import FILE"));
-    QVERIFY(all.out.contains("quadralis-cli export FILE"));
+    QVERIFY(all.out.contains("\n  import   "));
+    QVERIFY(all.out.contains("\n  export   "));
 }
 
 void tst_ImportExport::roundTrip_data()
@@ -280,8 +280,8 @@ void tst_ImportExport::roundTrip()
     QCOMPARE(after.out, before.out);
     const QByteArray counts = QByteArray::number(checkedPoints(before.out).size()) + " points and " +
                               QByteArray::number(checkedLines(before.out).size()) + " lines";
-    QCOMPARE(skel.err, "exported " + counts + " as skel\n");
-    QCOMPARE(imported.err, "imported " + counts + " from nSKEL 4\n");
+    QCOMPARE(skel.err, "quadralis-cli export: exported " + counts + " as skel\n");
+    QCOMPARE(imported.err, "quadralis-cli import: imported " + counts + " from nSKEL 4\n");
 }
 
 void tst_ImportExport::exportSkelToFile()
@@ -320,7 +320,7 @@ void tst_ImportExport::exportObj()
     const QString scene = QString::fromStdString(fixtures.write("one.4d", "[1,2,3,4]\r\n[0,0,0,0]\r\n(1-2)\r\n"));
     const CliResult r = RunCli(QStringList{"export", scene, "--format", "obj"} + view);
     QCOMPARE(r.exitCode, 0);
-    QCOMPARE(r.err, QByteArray("exported 2 points and 1 line as obj\n"));
+    QCOMPARE(r.err, QByteArray("quadralis-cli export: exported 2 points and 1 line as obj\n"));
     const qsizetype body = r.out.indexOf("\nv ") + 1;
     QCOMPARE(r.out.mid(body), records + "l 1 2\n");
 }
@@ -332,7 +332,7 @@ void tst_ImportExport::exportObjLeavesOutWhatFailsToProject()
         fixtures.write("gap.4d", "[1,2,3,4]\r\n[1E300,0,0,-5]\r\n[0,0,0,0]\r\n(1-2)(2-3)(3-1)(1-9)\r\n"));
     const CliResult r = RunCli({"export", scene, "--format", "obj"});
     QCOMPARE(r.exitCode, 0);
-    QCOMPARE(r.err, QByteArray("exported 2 points and 1 line as obj; 1 point and 3 lines left out\n"));
+    QCOMPARE(r.err, QByteArray("quadralis-cli export: exported 2 points and 1 line as obj; 1 point and 3 lines left out\n"));
     QVERIFY(r.out.endsWith("\nv 0 0 0\nl 2 1\n"));
     QCOMPARE(r.out.count("\nv "), 2);
 }
@@ -343,7 +343,7 @@ void tst_ImportExport::exportRefusesSceneThatDoesNotLoad()
     const QString out = QString::fromStdString(fixtures.path("never.obj"));
     const CliResult r = RunCli({"export", scene, "--format", "obj", "-o", out});
     QCOMPARE(r.exitCode, 1);
-    QCOMPARE(r.err, QByteArray("Error  3 in input file near line  1\n"));
+    QCOMPARE(r.err, QByteArray("quadralis-cli export: Error  3 in input file near line  1\n"));
     QVERIFY(!QFile::exists(out));
 }
 

@@ -231,7 +231,7 @@ void tst_RenderCli::loadFailures()
     const QString output = QString::fromStdString(fixtures.path("never.png"));
     const CliResult r = RunCli({"render", input, "-o", output});
     QCOMPARE(r.exitCode, 1);
-    QCOMPARE(r.err, QString::fromLatin1(message).replace("%1", input).toUtf8());
+    QCOMPARE(r.err, "quadralis-cli render: " + QString::fromLatin1(message).replace("%1", input).toUtf8());
     QVERIFY(!QFileInfo::exists(output));
 
     // Missing arguments are usage faults, not load faults.
@@ -315,7 +315,7 @@ void tst_RenderCli::fullDiskKeepsThePicture()
     QVERIFY(oldFile.open(QIODevice::WriteOnly) && oldFile.write(old) == old.size());
     oldFile.close();
     const rlim_t room = share < 0 ? rlim_t(picture.size() - 1) : rlim_t(share * double(picture.size()));
-    const CliResult r = RunCli({"render", input, "-o", target}, CliOptions{30000, {}, LimitInChild(RLIMIT_FSIZE, room)});
+    const CliResult r = RunCli({"render", input, "-o", target}, LimitedRun(LimitInChild(RLIMIT_FSIZE, room)));
 
     QFile after(target);
     QVERIFY(after.open(QIODevice::ReadOnly));

@@ -23,6 +23,9 @@ struct CliOptions {
     int timeoutMs = 30000;
     QString standardOutputFile;     // when set, stdout goes to this file instead of `out`
     std::function<void()> inChild;  // runs in the child before the program starts (async-signal-safe calls only)
+    QByteArray standardInput;       // written to the program's stdin, which is then closed
+    QString workingDirectory;       // empty: the test's own
+    QStringList environment;        // "NAME=value" entries added to the test's environment
 };
 
 // The built program; CTest names it in QUADRALIS_CLI.
@@ -45,7 +48,18 @@ inline CliResult RunCli(const QStringList &args, const CliOptions &options)
         p.setStandardOutputFile(options.standardOutputFile);
     if (options.inChild)
         p.setChildProcessModifier(options.inChild);
+    if (!options.workingDirectory.isEmpty())
+        p.setWorkingDirectory(options.workingDirectory);
+    if (!options.environment.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString &entry : options.environment)
+            environment.insert(entry.section('=', 0, 0), entry.section('=', 1));
+        p.setProcessEnvironment(environment);
+    }
     p.start(CliPath(), args);
+    if (!options.standardInput.isEmpty())
+        p.write(options.standardInput);
+    p.closeWriteChannel();
     if (!p.waitForFinished(options.timeoutMs)) {
         p.kill();
         p.waitForFinished();
@@ -57,7 +71,18 @@ inline CliResult RunCli(const QStringList &args, const CliOptions &options)
 
 inline CliResult RunCli(const QStringList &args, int timeoutMs = 30000)
 {
-    return RunCli(args, CliOptions{timeoutMs, {}, {}});
+    CliOptions options;
+    options.timeoutMs = timeoutMs;
+    return RunCli(args, options);
+}
+
+// A run under LimitInChild's limit, its stdout into `standardOutputFile` when set.
+inline CliOptions LimitedRun(std::function<void()> inChild, const QString &standardOutputFile = {})
+{
+    CliOptions options;
+    options.inChild = std::move(inChild);
+    options.standardOutputFile = standardOutputFile;
+    return options;
 }
 
 // For CliOptions::inChild: a soft limit on one resource, e.g. RLIMIT_FSIZE

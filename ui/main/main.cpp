@@ -1,6 +1,7 @@
 // The viewer's entry: the main window, the shared state, and the start-up sequence.
 
 #include "core/GlobalVariables.h"
+#include "render/WorkerPool.h"
 #include "ui/main/ProgramIcon.h"
 #include "ui/main/StartupSequence.h"
 #include "ui/main/frmMain.h"
@@ -9,10 +10,17 @@
 #include <QDir>
 #include <QFile>
 
+#include <iostream>
+
 using namespace quadralis;
 
 int main(int argc, char *argv[])
 {
+    // The command line refuses a bad value; the window says so and goes on
+    // with the default, which the renderer's pool takes by itself.
+    if (const std::string problem = WorkerPool::threadsVariableProblem(); !problem.empty())
+        std::cerr << "quadralis: " << problem << "; using the default of " << WorkerPool::defaultThreads()
+                  << " threads\n";
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quadralis"));
     QApplication::setOrganizationName(QStringLiteral("Quadralis"));
