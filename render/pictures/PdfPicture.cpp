@@ -1,59 +1,104 @@
-// PDF through QPdfWriter: one page the size of the picture at 96 pixels per
-// inch, the shapes of the vector canvas painted as vectors. Qt keeps page
-// sizes in whole points (1/72 inch, 4/3 pixel), rounding to the nearest, so
-// the page is the picture rounded up to whole points and the strip beyond
-// the picture, less than 4/3 pixel at the right and bottom, is black too.
+// PDF through cairo's PDF surface: one page the size of the picture at 96
+// pixels per inch, the shapes of the vector canvas painted as vectors and
+// combined as the SVG combines them: each view is a group whose lines and
+// circles lighten its dots, and the views lighten each other and the black
+// page (PDF's /Lighten blend mode, the larger of each channel). Where the
+// raster canvas ORs two colours that share no channel, as the blue and the
+// red view, lighten gives the same colour.
 //
-// Qt's PDF engine has no blend modes (it ignores QPainter composition
-// modes), so shapes are painted in drawing order, the second view over the
-// first; where the raster canvas shows the OR of both views (magenta) the PDF
-// shows the later one.
+// The file is the same, byte for byte, for the same frame: the creation
+// date is fixed, and cairo writes nothing else that changes from run to run.
+// The vector canvas has already cut every segment to the picture, so cairo,
+// whose coordinates are fixed-point, gets only coordinates near the page.
 
 #include "render/pictures/StillPicture.h"
 #include "render/pictures/StillPictures.h"
 #include "render/pictures/VectorCanvas.h"
 
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <cmath>
+#include <memory>
 
 namespace quadralis {
 
 namespace {
 
-constexpr int kPixelsPerInch = 96;
-constexpr int kPointsPerInch = 72;
+constexpr double kPixelsPerInch = 96;
+constexpr double kPointsPerInch = 72;
+// Any fixed date keeps the bytes of a page the same from run to run.
+constexpr const char *kCreationDate = "2000-01-01T00:00:00Z";
 
-// The page for a picture of `pixels`: whole points, at least as large.
-QPageSize pageFor(int width, int height)
+struct CairoDeleter {
+    void operator()(cairo_surface_t *s) const { cairo_surface_destroy(s); }
+    void operator()(cairo_t *c) const { cairo_destroy(c); }
+};
+using Surface = std::unique_ptr<cairo_surface_t, CairoDeleter>;
+using Context = std::unique_ptr<cairo_t, CairoDeleter>;
+
+cairo_status_t writeToDevice(void *device, const unsigned char *data, unsigned int length)
 {
-    auto points = [](int pixels) {
-        return (static_cast<long long>(pixels) * kPointsPerInch + kPixelsPerInch - 1) / kPixelsPerInch;
-    };
-    return QPageSize(QSizeF(points(width), points(height)), QPageSize::Point, QString(), QPageSize::ExactMatch);
+    // OutputFile's device takes every byte and keeps the first failure for commit().
+    static_cast<QIODevice *>(device)->write(reinterpret_cast<const char *>(data), length);
+    return CAIRO_STATUS_SUCCESS;
 }
 
-QColor colourOf(Rgb colour)
+void setColour(cairo_t *cr, Rgb colour)
 {
-    return QColor::fromRgb(static_cast<QRgb>(colour & 0xFFFFFF));
+    cairo_set_source_rgb(cr, ((colour >> 16) & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0, (colour & 0xFF) / 255.0);
 }
 
-void paintShape(QPainter &painter, const VectorShape &s)
+void paintShape(cairo_t *cr, const VectorShape &s)
 {
+    setColour(cr, s.colour);
     switch (s.kind) {
     case VectorShape::Kind::Square:
-        painter.fillRect(QRectF(s.x1, s.y1, s.x2, s.y2), colourOf(s.colour));
+        cairo_rectangle(cr, s.x1, s.y1, s.x2, s.x2);
+        cairo_fill(cr);
         break;
     case VectorShape::Kind::Line:
-        painter.setPen(QPen(colourOf(s.colour), s.penWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-        painter.drawLine(QLineF(s.x1, s.y1, s.x2, s.y2));
+        cairo_set_line_width(cr, s.penWidth);
+        cairo_move_to(cr, s.x1, s.y1);
+        cairo_line_to(cr, s.x2, s.y2);
+        cairo_stroke(cr);
         break;
     case VectorShape::Kind::Ring:
-        painter.setPen(QPen(colourOf(s.colour), s.penWidth));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(QPointF(s.x1, s.y1), s.x2, s.x2);
+        cairo_set_line_width(cr, s.penWidth);
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, s.x1, s.y1, s.x2, 0, 2 * M_PI);
+        cairo_stroke(cr);
         break;
     }
+}
+
+// What the group painted since the matching cairo_push_group, lightening
+// what lies below it.
+void lightenGroup(cairo_t *cr)
+{
+    cairo_pop_group_to_source(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_LIGHTEN);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+}
+
+// One view: its dots, then its lines and circles lightening them.
+void paintView(cairo_t *cr, const std::vector<VectorShape> &shapes)
+{
+    if (shapes.empty())
+        return;
+    cairo_push_group(cr);
+    bool inLines = false;
+    for (const VectorShape &s : PaintingOrder(shapes)) {
+        if (!inLines && s.kind != VectorShape::Kind::Square) {
+            cairo_push_group(cr);
+            inLines = true;
+        }
+        paintShape(cr, s);
+    }
+    if (inLines)
+        lightenGroup(cr);
+    lightenGroup(cr);
 }
 
 class PdfPicture : public StillPicture<VectorCanvas> {
@@ -63,22 +108,28 @@ public:
 protected:
     bool write(const VectorCanvas &front, std::string &error) override
     {
-        QPdfWriter pdf(&file_.device());
-        pdf.setCreator(QStringLiteral("quadralis-cli"));
-        pdf.setResolution(kPixelsPerInch);
-        pdf.setPageSize(pageFor(front.width(), front.height()));
-        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-        QPainter painter;
-        if (!painter.begin(&pdf)) {
-            error = file_.writeFailure(QStringLiteral("the PDF could not be started"));
-            return false;
+        const double scale = kPointsPerInch / kPixelsPerInch;
+        const Surface surface(cairo_pdf_surface_create_for_stream(writeToDevice, &file_.device(),
+                                                                  front.width() * scale, front.height() * scale));
+        cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "quadralis-cli");
+        cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATE_DATE, kCreationDate);
+        {
+            const Context cr(cairo_create(surface.get()));
+            cairo_scale(cr.get(), scale, scale);
+            cairo_set_line_cap(cr.get(), CAIRO_LINE_CAP_BUTT);
+            cairo_set_line_join(cr.get(), CAIRO_LINE_JOIN_MITER);
+            cairo_set_source_rgb(cr.get(), 0, 0, 0);
+            cairo_paint(cr.get());
+            for (int v = 0; v < 2; ++v)
+                paintView(cr.get(), front.view(v));
+            if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
+                error = file_.writeFailure(QString::fromUtf8(cairo_status_to_string(cairo_status(cr.get()))));
+                return false;
+            }
         }
-        painter.fillRect(QRectF(0, 0, pdf.width() + 1, pdf.height() + 1), Qt::black);
-        for (int v = 0; v < 2; ++v)
-            for (const VectorShape &s : PaintingOrder(front.view(v)))
-                paintShape(painter, s);
-        if (!painter.end()) {
-            error = file_.writeFailure(QStringLiteral("the PDF could not be completed"));
+        cairo_surface_finish(surface.get());
+        if (const cairo_status_t status = cairo_surface_status(surface.get()); status != CAIRO_STATUS_SUCCESS) {
+            error = file_.writeFailure(QString::fromUtf8(cairo_status_to_string(status)));
             return false;
         }
         return true;

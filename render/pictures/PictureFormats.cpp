@@ -16,7 +16,7 @@ const std::vector<PictureFormat> &PictureFormats()
     static const std::vector<PictureFormat> formats = {
         {"png", "png", false, "PNG picture, pixel for pixel what the viewer shows", OpenPngPicture},
         {"svg", "svg", false, "SVG drawing: dots and lines as shapes, the views blended lighten", OpenSvgPicture},
-        {"pdf", "pdf", false, "PDF page at 96 pixels per inch, dots and lines as shapes", OpenPdfPicture},
+        {"pdf", "pdf", false, "PDF page at 96 pixels per inch: the SVG's shapes and blending", OpenPdfPicture},
         {"apng", "png", true, "animated PNG, looping; a viewer without APNG shows frame 0", OpenApngWriter},
         {"webp", "webp", true, "animated WebP, lossless unless --quality is given", OpenWebpAnimWriter},
         {"frames", nullptr, true, "one PNG a frame: OUT a folder, or a name with %d or %0Nd", OpenFrameSequenceWriter,

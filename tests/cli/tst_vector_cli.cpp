@@ -52,6 +52,11 @@ int farFrom(const QImage &a, int threshold, const QImage &b, double share)
     return lit == 0 ? -1 : far;  // nothing lit at all fails too
 }
 
+bool isMagenta(const QImage &image, int x, int y)
+{
+    return x >= 0 && y >= 0 && x < image.width() && y < image.height() && (image.pixel(x, y) & 0xFFFFFF) == 0xFF00FF;
+}
+
 // Runs `program` with `args`; false when it fails.
 bool run(const QString &program, const QStringList &args, QByteArray &errors)
 {
@@ -116,10 +121,13 @@ private slots:
     void pdfOpens();
     void svgRendersLikeThePng_data();
     void svgRendersLikeThePng();
+    void pdfViewsLighten_data();
+    void pdfViewsLighten();
 
 private:
-    // Renders the hypercube to `name` with `options`; the path, or empty.
-    QString render(const QString &name, const QStringList &options);
+    // Renders the scene (the hypercube by default) to `name` with `options`;
+    // the path, or empty.
+    QString render(const QString &name, const QStringList &options, const QString &scene = hypercube());
     FixtureDir fixtures;
 };
 
@@ -129,11 +137,11 @@ void tst_VectorCli::initTestCase()
     QVERIFY(QFileInfo::exists(hypercube()));
 }
 
-QString tst_VectorCli::render(const QString &name, const QStringList &options)
+QString tst_VectorCli::render(const QString &name, const QStringList &options, const QString &scene)
 {
     const QString path = QString::fromStdString(fixtures.path(name));
     QFile::remove(path);
-    const CliResult r = RunCli(QStringList{"render", hypercube(), "-o", path} + options);
+    const CliResult r = RunCli(QStringList{"render", scene, "-o", path} + options);
     if (r.exitCode != 0 || !r.err.isEmpty()) {
         qWarning("%s", r.err.constData());
         return {};
@@ -251,6 +259,61 @@ void tst_VectorCli::svgRendersLikeThePng()
     QCOMPARE(fromSvg.size(), png.size());
     QCOMPARE(farFrom(fromSvg, 32, png, 0), 0);
     QCOMPARE(farFrom(png, 0, fromSvg, 0.5), 0);
+}
+
+void tst_VectorCli::pdfViewsLighten_data()
+{
+    QTest::addColumn<QString>("scene");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("coincide");  // the two views lie on each other
+    const QString cell24 = qEnvironmentVariable("QUADRALIS_SOURCE_DIR") + "/data/24-cell.4d";
+    QTest::newRow("one place, pen 1") << cell24 << QStringList{"--stereo", "--depth", "0"} << true;
+    QTest::newRow("one place, pen 3") << cell24 << QStringList{"--stereo", "--depth", "0", "--width", "3"} << true;
+    QTest::newRow("crossing views") << hypercube() << QStringList{"--stereo", "--rotate", "XW=30", "--rotate", "YZ=20"}
+                                    << false;
+}
+
+// The views lighten each other as in the SVG: where the blue and the red view
+// meet, pdftoppm's picture is magenta, as the PNG's OR is, not the red of
+// the second view painted over the first.
+void tst_VectorCli::pdfViewsLighten()
+{
+    QFETCH(QString, scene);
+    QFETCH(QStringList, options);
+    QFETCH(bool, coincide);
+    const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
+    if (pdftoppm.isEmpty())
+        QSKIP("pdftoppm (poppler-utils) is not installed");
+    const QString pdfPath = render("views.pdf", options, scene);
+    const QString pngPath = render("views.png", options, scene);
+    QVERIFY(!pdfPath.isEmpty() && !pngPath.isEmpty());
+    const QString drawn = QString::fromStdString(fixtures.path("views-from-pdf"));
+    QByteArray errors;
+    QVERIFY2(run(pdftoppm, {"-r", "96", "-aa", "no", "-aaVector", "no", "-png", "-singlefile", pdfPath, drawn}, errors),
+             errors.constData());
+    const QImage fromPdf = QImage(drawn + ".png").convertToFormat(QImage::Format_RGB32);
+    const QImage png = QImage(pngPath).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(fromPdf.size(), png.size());
+    // pdftoppm strokes a line of one pixel about two pixels wide, so its
+    // crossings are larger: every magenta pixel of the PNG has one within a
+    // pixel, and where the views are one nothing else is lit.
+    int magenta = 0, missing = 0, otherLit = 0;
+    for (int y = 0; y < png.height(); ++y)
+        for (int x = 0; x < png.width(); ++x) {
+            otherLit += !isMagenta(fromPdf, x, y) && (fromPdf.pixel(x, y) & 0xFFFFFF) != 0;
+            if (!isMagenta(png, x, y))
+                continue;
+            ++magenta;
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy)
+                for (int dx = -1; dx <= 1 && !near; ++dx)
+                    near = isMagenta(fromPdf, x + dx, y + dy);
+            missing += !near;
+        }
+    QVERIFY(magenta > 0);
+    QCOMPARE(missing, 0);
+    if (coincide)
+        QCOMPARE(otherLit, 0);
 }
 
 QTEST_GUILESS_MAIN(tst_VectorCli)
