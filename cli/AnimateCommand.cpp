@@ -13,7 +13,6 @@
 #include "render/pictures/FrameSequenceWriter.h"
 #include "render/pictures/OutputFile.h"
 #include "render/pictures/PictureWriter.h"
-#include "render/pictures/WebpAnimWriter.h"
 #include "render/WorkerPool.h"
 
 #include <algorithm>
@@ -118,7 +117,7 @@ std::string usage()
             "'render --rotate ... --rotate PLANE=k*DEG/N' draws. A spin of 360 loops without a jump.\n";
     text += "formats:\n";
     for (const PictureFormat &f : PictureFormats())
-        if (f.animated)
+        if (f.animated())
             text += "  " + std::string(f.name) + std::string(21 - std::string(f.name).size(), ' ') + f.summary + '\n';
     return text;
 }
@@ -191,9 +190,9 @@ int RunAnimate(const Arguments &args, std::ostream &, std::ostream &err)
     const PictureFormat *format = FindPictureFormat(o.output, o.format, true, error);
     if (!format)
         return fault(o.format.empty() ? "-o" : "--format", error);
-    if (format->open == OpenFrameSequenceWriter && !ParseFrameNames(o.output, o.frames, error))
+    if (format->target == PictureTarget::FrameFiles && !ParseFrameNames(o.output, o.frames, error))
         return fault("-o", error);
-    if (o.quality >= 0 && format->open != OpenWebpAnimWriter)
+    if (o.quality >= 0 && !format->lossy)
         return fault("--quality", std::string("only WebP is lossy; ") + format->name + " is always lossless");
 
     AnimationJob job;
@@ -210,17 +209,12 @@ int RunAnimate(const Arguments &args, std::ostream &, std::ostream &err)
 
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);
-    std::unique_ptr<PictureWriter> writer =
-        format->open(o.output, PictureSettings{o.view.width, o.view.height, o.frames, o.fps, o.quality}, error);
+    std::unique_ptr<AnimationWriter> writer = std::get<AnimationOpener>(format->open)(
+        o.output, PictureSettings{o.view.width, o.view.height, o.frames, o.fps, o.quality}, error);
     bool written = false;
     ProgressLine progress(err, o.frames);
     if (writer) {
-        // Every animated format's writer is an AnimationWriter.
-        auto *animation = dynamic_cast<AnimationWriter *>(writer.get());
-        written = animation && WriteAnimation(job, *animation, interrupted,
-                                              [&progress](int done) { progress(done); }, error);
-        if (!animation)
-            error = std::string("the ") + format->name + " writer cannot animate";
+        written = WriteAnimation(job, *writer, interrupted, [&progress](int done) { progress(done); }, error);
         if (!written)
             progress.abandon();
     }

@@ -38,7 +38,7 @@ std::string usage()
     std::string text = "usage: quadralis-cli render FILE -o OUT [options]\n" + OptionsUsage(renderOptionTable(unused));
     text += "formats:\n";
     for (const PictureFormat &f : PictureFormats())
-        if (!f.animated)
+        if (!f.animated())
             text += "  " + std::string(f.name) + std::string(21 - std::string(f.name).size(), ' ') + f.summary + '\n';
     return text;
 }
@@ -66,7 +66,7 @@ int RunRender(const Arguments &args, std::ostream &, std::ostream &err)
     ApplyView(o.view, gv);
 
     const std::unique_ptr<PictureWriter> writer =
-        format->open(o.output, PictureSettings{o.view.width, o.view.height}, error);
+        std::get<PictureOpener>(format->open)(o.output, PictureSettings{o.view.width, o.view.height}, error);
     if (!writer || !RenderFrame(gv, o.view, *writer, error) || !writer->finish(error)) {
         Report(err, "render", error);
         return 1;

@@ -22,8 +22,8 @@ namespace quadralis {
 
 // Opens PATH for an animation of settings.frameCount frames. Returns null and
 // sets `error` when the temporary file cannot be created.
-std::unique_ptr<PictureWriter> OpenApngWriter(const std::string &path, const PictureSettings &settings,
-                                              std::string &error);
+std::unique_ptr<AnimationWriter> OpenApngWriter(const std::string &path, const PictureSettings &settings,
+                                                std::string &error);
 
 // The delay of one frame, 1/fps seconds, as the fraction numerator/denominator
 // of an fcTL chunk (both 1..65535): the nearest one, exact where it exists

@@ -205,8 +205,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<PictureWriter> OpenFrameSequenceWriter(const std::string &path, const PictureSettings &settings,
-                                                       std::string &error)
+std::unique_ptr<AnimationWriter> OpenFrameSequenceWriter(const std::string &path, const PictureSettings &settings,
+                                                         std::string &error)
 {
     std::optional<FrameNames> names = ParseFrameNames(path, settings.frameCount, error);
     if (!names)

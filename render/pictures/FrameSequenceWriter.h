@@ -34,7 +34,7 @@ struct FrameNames {
 // width too small for the frame count, or a folder that does not exist.
 std::optional<FrameNames> ParseFrameNames(const std::string &path, int frameCount, std::string &error);
 
-std::unique_ptr<PictureWriter> OpenFrameSequenceWriter(const std::string &path, const PictureSettings &settings,
-                                                       std::string &error);
+std::unique_ptr<AnimationWriter> OpenFrameSequenceWriter(const std::string &path, const PictureSettings &settings,
+                                                         std::string &error);
 
 }  // namespace quadralis

@@ -14,13 +14,18 @@ namespace quadralis {
 const std::vector<PictureFormat> &PictureFormats()
 {
     static const std::vector<PictureFormat> formats = {
-        {"png", "png", false, "PNG picture, pixel for pixel what the viewer shows", OpenPngPicture},
-        {"svg", "svg", false, "SVG drawing: dots and lines as shapes, the views blended lighten", OpenSvgPicture},
-        {"pdf", "pdf", false, "PDF page at 96 pixels per inch: the SVG's shapes and blending", OpenPdfPicture},
-        {"apng", "png", true, "animated PNG, looping; a viewer without APNG shows frame 0", OpenApngWriter},
-        {"webp", "webp", true, "animated WebP, lossless unless --quality is given", OpenWebpAnimWriter},
-        {"frames", nullptr, true, "one PNG a frame: OUT a folder, or a name with %d or %0Nd", OpenFrameSequenceWriter,
-         IsFrameSequenceTarget},
+        {.name = "png", .extension = "png", .summary = "PNG picture, pixel for pixel what the viewer shows",
+         .open = OpenPngPicture},
+        {.name = "svg", .extension = "svg", .summary = "SVG drawing: dots and lines as shapes, the views blended lighten",
+         .open = OpenSvgPicture},
+        {.name = "pdf", .extension = "pdf", .summary = "PDF page at 96 pixels per inch: the SVG's shapes and blending",
+         .open = OpenPdfPicture},
+        {.name = "apng", .extension = "png", .summary = "animated PNG, looping; a viewer without APNG shows frame 0",
+         .open = OpenApngWriter},
+        {.name = "webp", .extension = "webp", .summary = "animated WebP, lossless unless --quality is given",
+         .open = OpenWebpAnimWriter, .lossy = true},
+        {.name = "frames", .extension = nullptr, .summary = "one PNG a frame: OUT a folder, or a name with %d or %0Nd",
+         .open = OpenFrameSequenceWriter, .target = PictureTarget::FrameFiles, .claims = IsFrameSequenceTarget},
     };
     return formats;
 }
@@ -48,7 +53,7 @@ std::string PictureFormatList(bool animated, bool extensions)
 {
     std::vector<std::string> items;
     for (const PictureFormat &f : PictureFormats()) {
-        if (f.animated != animated || (extensions && !f.extension))
+        if (f.animated() != animated || (extensions && !f.extension))
             continue;
         items.push_back(extensions ? std::string(".") + f.extension : std::string(f.name));
     }
@@ -66,13 +71,13 @@ const PictureFormat *FindPictureFormat(const std::string &path, const std::strin
 {
     if (!formatName.empty()) {
         for (const PictureFormat &f : PictureFormats())
-            if (f.animated == animated && sameText(formatName, f.name))
+            if (f.animated() == animated && sameText(formatName, f.name))
                 return &f;
         error = "unknown format '" + formatName + "', expected " + PictureFormatList(animated, false);
         return nullptr;
     }
     for (const PictureFormat &f : PictureFormats())
-        if (f.animated == animated && f.claims && f.claims(path))
+        if (f.animated() == animated && f.claims && f.claims(path))
             return &f;
     if (path == kStandardOutputPath) {
         error = "standard output has no extension to tell the format by: give --format " +
@@ -81,7 +86,7 @@ const PictureFormat *FindPictureFormat(const std::string &path, const std::strin
     }
     const std::string extension = extensionOf(path);
     for (const PictureFormat &f : PictureFormats())
-        if (f.animated == animated && f.extension && !extension.empty() && sameText(extension, f.extension))
+        if (f.animated() == animated && f.extension && !extension.empty() && sameText(extension, f.extension))
             return &f;
     error = "cannot tell the format of '" + path + "' from its extension: end it in " +
             PictureFormatList(animated, true) + " or give --format";

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace quadralis {
@@ -39,17 +40,32 @@ public:
     virtual bool finish(std::string &error) = 0;
 };
 
+class AnimationWriter;
+
+// Opens a writer for `path`; nullptr and `error` set (naming the target and
+// the system's reason) when the target cannot be written.
+using PictureOpener = std::unique_ptr<PictureWriter> (*)(const std::string &path, const PictureSettings &,
+                                                         std::string &error);
+using AnimationOpener = std::unique_ptr<AnimationWriter> (*)(const std::string &path, const PictureSettings &,
+                                                             std::string &error);
+
+// Where a format writes: one file, or one file a frame (a folder or a name
+// with %d).
+enum class PictureTarget { File, FrameFiles };
+
 struct PictureFormat {
     const char *name;       // for --format
     const char *extension;  // chosen by OUT's extension ("png"); nullptr: by name only
-    bool animated;          // a format of animate (true) or of render (false)
     const char *summary;    // one line for the usage text
-    // Opens a writer for `path`; nullptr and `error` set (naming the target
-    // and the system's reason) when the target cannot be written.
-    std::unique_ptr<PictureWriter> (*open)(const std::string &path, const PictureSettings &, std::string &error);
+    // A still picture's writer (a format of render) or an animation's (of animate).
+    std::variant<PictureOpener, AnimationOpener> open;
+    bool lossy = false;  // can be lossy (given a quality); otherwise always lossless
+    PictureTarget target = PictureTarget::File;
     // Names of OUT that are this format whatever their extension (a folder,
     // a pattern with %d); nullptr: by extension and name only.
     bool (*claims)(const std::string &path) = nullptr;
+
+    bool animated() const { return std::holds_alternative<AnimationOpener>(open); }
 };
 
 // The one table of formats, read by usage texts and dispatch.

@@ -127,8 +127,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<PictureWriter> OpenWebpAnimWriter(const std::string &path, const PictureSettings &settings,
-                                                  std::string &error)
+std::unique_ptr<AnimationWriter> OpenWebpAnimWriter(const std::string &path, const PictureSettings &settings,
+                                                    std::string &error)
 {
     auto writer = std::make_unique<WebpAnimWriter>(path, settings);
     if (!writer->open(error))

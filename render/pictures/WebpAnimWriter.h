@@ -14,8 +14,8 @@
 namespace quadralis {
 
 // Returns null and sets `error` when the encoder cannot be made.
-std::unique_ptr<PictureWriter> OpenWebpAnimWriter(const std::string &path, const PictureSettings &settings,
-                                                  std::string &error);
+std::unique_ptr<AnimationWriter> OpenWebpAnimWriter(const std::string &path, const PictureSettings &settings,
+                                                    std::string &error);
 
 // The time at which frame k starts, in milliseconds.
 int WebpFrameTimestamp(int k, double fps);

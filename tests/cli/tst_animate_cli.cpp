@@ -251,6 +251,8 @@ void tst_AnimateCli::badOptions_data()
     QTest::newRow("quality 101") << QStringList{"-o", "OUT/t.webp"} + spin + QStringList{"--quality", "101"}
                                  << QByteArray("--quality");
     QTest::newRow("quality for APNG") << out + spin + QStringList{"--quality", "50"} << QByteArray("--quality");
+    QTest::newRow("quality for PNG frames") << QStringList{"-o", "OUT/f%d.png"} + spin + QStringList{"--quality", "50"}
+                                            << QByteArray("--quality");
     QTest::newRow("threads 0") << out + spin + QStringList{"--threads", "0"} << QByteArray("--threads");
     QTest::newRow("size as render: 0") << out + spin + QStringList{"--size", "0x10"} << QByteArray("--size");
     QTest::newRow("size as render: 8193") << out + spin + QStringList{"--size", "8193x10"} << QByteArray("--size");
