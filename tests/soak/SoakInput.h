@@ -16,8 +16,9 @@
 
 namespace quadralis {
 
-// The program's own event loop for `ms` milliseconds, so that 1 ms timers
-// tick as often as they do in the viewer (QTest::qWait sleeps in between).
+// The program's own event loop for `ms` milliseconds, so that the motion
+// timers, paced to the screen, tick on time as they do in the viewer
+// (QTest::qWait sleeps in between).
 inline void RunEventLoop(int ms)
 {
     QEventLoop loop;

@@ -1,5 +1,5 @@
 // Press-and-hold buttons and dragging over the display, driven with the mouse
-// on the real window: what the 1 ms timers do per tick, the two Resets, every
+// on the real window: what the motion timers do per tick, the two Resets, every
 // row of the drag table, and what a modal message does to a running motion.
 
 #include "geometry/Item.h"
