@@ -5,7 +5,7 @@
 // goes in ordinary IDAT chunks, so it is the picture that a viewer without
 // APNG support shows; later frames go in fdAT chunks. fcTL and fdAT share one
 // sequence number count from 0. Each frame is a full RGB picture compressed
-// with zlib (filter none).
+// by libdeflate (filter none).
 //
 // The file is written as the frames come, to a temporary file beside the
 // target that finish() renames into place; only the frame being written is

@@ -1,8 +1,9 @@
 #include "render/pictures/PngChunks.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
-#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace quadralis {
@@ -25,10 +26,10 @@ void AppendChunk(std::string &out, std::string_view type, std::string_view data)
     AppendUint32(out, static_cast<uint32_t>(data.size()));
     out.append(type);
     out.append(data);
-    uLong crc = crc32(0L, reinterpret_cast<const Bytef *>(type.data()), static_cast<uInt>(type.size()));
-    if (!data.empty())  // crc32() with a null buffer returns the initial value instead
-        crc = crc32(crc, reinterpret_cast<const Bytef *>(data.data()), static_cast<uInt>(data.size()));
-    AppendUint32(out, static_cast<uint32_t>(crc));
+    uint32_t crc = libdeflate_crc32(0, type.data(), type.size());
+    if (!data.empty())  // a null buffer returns the initial value instead
+        crc = libdeflate_crc32(crc, data.data(), data.size());
+    AppendUint32(out, crc);
 }
 
 std::string PngHeaderData(int width, int height)
@@ -44,56 +45,74 @@ std::string PngHeaderData(int width, int height)
     return data;
 }
 
+namespace {
+
+// libdeflate's level 7. Against zlib's level 6 (its default) on the frames
+// of the 120-cell coloured by W at 640x480: 0.99 of the size in 0.67 of the
+// time; on sparse pictures such as the gallery's 24-cell pair 0.95 of the
+// size. Level 6 is a quarter faster again but up to 12 % larger on those
+// (a tesseract, a duoprism), levels 1 to 5 up to 50 % larger.
+constexpr int kCompressionLevel = 7;
+
+struct CompressorDeleter {
+    void operator()(libdeflate_compressor *c) const { libdeflate_free_compressor(c); }
+};
+
+// What one thread reuses from frame to frame: the compressor (about a
+// megabyte to set up) and the buffers for the filtered rows and the
+// compressed stream.
+struct Scratch {
+    std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor{
+        libdeflate_alloc_compressor(kCompressionLevel)};
+    std::vector<unsigned char> rows;
+    std::vector<unsigned char> stream;
+};
+
+// Each row of `frame` as filter byte 0 and red, green, blue per pixel, in
+// `rows` (which keeps one byte more at the end).
+void filterRows(const QImage &frame, std::vector<unsigned char> &rows)
+{
+    const size_t width = static_cast<size_t>(frame.width());
+    const size_t rowBytes = 1 + 3 * width;
+    rows.resize(rowBytes * static_cast<size_t>(frame.height()) + 1);
+    unsigned char *out = rows.data();
+    for (int y = 0; y < frame.height(); ++y) {
+        const auto *pixels = reinterpret_cast<const uint32_t *>(frame.constScanLine(y));
+        *out++ = 0;  // filter: none
+        for (size_t x = 0; x < width; ++x, out += 3) {
+            // 0xAARRGGBB -> bytes RR GG BB 00; the fourth byte is overwritten by the next.
+            const uint32_t rgb = __builtin_bswap32(pixels[x]) >> 8;
+            std::memcpy(out, &rgb, 4);
+        }
+    }
+}
+
+}  // namespace
+
 std::string CompressPngImage(const QImage &frame)
 {
-    const int width = frame.width();
-    const int height = frame.height();
-    z_stream z{};
-    // Level 6, zlib's default. A 640x480 frame of the 120-cell coloured by W:
-    // level 1 gives 78 KB in 5 ms, 3 gives 72 KB in 7 ms, 6 gives 61 KB in
-    // 14 ms, 9 gives 58 KB in 150 ms. Filter none beats sub (80 KB) and up
-    // (75 KB) on these mostly black line drawings.
-    if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK)
+    thread_local Scratch scratch;
+    if (!scratch.compressor)
         return {};
-    std::string out;
-    std::vector<unsigned char> row(1 + 3 * static_cast<size_t>(width));
-    std::vector<unsigned char> buffer(1 << 16);
-    bool ok = true;
-    int rc = Z_OK;
-    // Z_BUF_ERROR only says that a call could make no progress: not a fault.
-    auto drain = [&](int flush) {
-        do {
-            z.next_out = buffer.data();
-            z.avail_out = static_cast<uInt>(buffer.size());
-            rc = deflate(&z, flush);
-            if (rc == Z_STREAM_ERROR) {
-                ok = false;
-                return;
-            }
-            out.append(reinterpret_cast<const char *>(buffer.data()), buffer.size() - z.avail_out);
-        } while (z.avail_out == 0);
-    };
-    for (int y = 0; y < height && ok; ++y) {
-        const auto *pixels = reinterpret_cast<const QRgb *>(frame.constScanLine(y));
-        unsigned char *p = row.data();
-        *p++ = 0;  // filter: none
-        for (int x = 0; x < width; ++x) {
-            *p++ = static_cast<unsigned char>(qRed(pixels[x]));
-            *p++ = static_cast<unsigned char>(qGreen(pixels[x]));
-            *p++ = static_cast<unsigned char>(qBlue(pixels[x]));
-        }
-        z.next_in = row.data();
-        z.avail_in = static_cast<uInt>(row.size());
-        drain(Z_NO_FLUSH);
+    try {
+        filterRows(frame, scratch.rows);
+        const size_t size = scratch.rows.size() - 1;
+        auto compressInto = [&](size_t room) {
+            scratch.stream.resize(room);
+            return libdeflate_zlib_compress(scratch.compressor.get(), scratch.rows.data(), size,
+                                            scratch.stream.data(), room);
+        };
+        // These line drawings shrink to a few percent: room for an eighth
+        // first, and for the worst case only when that does not do.
+        size_t written = compressInto(size / 8 + 1024);
+        if (written == 0)
+            written = compressInto(libdeflate_zlib_compress_bound(scratch.compressor.get(), size));
+        if (written == 0)
+            return {};
+        return std::string(reinterpret_cast<const char *>(scratch.stream.data()), written);
+    } catch (const std::bad_alloc &) {
+        return {};
     }
-    if (ok) {
-        z.next_in = nullptr;
-        z.avail_in = 0;
-        drain(Z_FINISH);
-        ok = ok && rc == Z_STREAM_END;
-    }
-    deflateEnd(&z);
-    return ok ? out : std::string();
 }
 
 std::string EncodePngFromStream(int width, int height, std::string_view stream)

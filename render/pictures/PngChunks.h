@@ -1,7 +1,8 @@
 #pragma once
 // The parts of a PNG file that the animated writers put together themselves:
 // chunks with their CRC, the header, and the compressed image data of one
-// frame (8-bit RGB rows, each behind its filter byte, in one zlib stream).
+// frame (8-bit RGB rows, each behind its filter byte, in one zlib stream,
+// compressed by libdeflate).
 
 #include <QImage>
 
@@ -26,7 +27,8 @@ std::string PngHeaderData(int width, int height);
 // The zlib stream of `frame` (Format_RGB32, alpha ignored) as PNG image data:
 // each row is filter byte 0 followed by red, green, blue per pixel. The same
 // stream serves as IDAT data and as fdAT data. Safe to call from several
-// threads at once. Returns an empty string when zlib fails (out of memory).
+// threads at once; each thread keeps its compressor and buffers for the next
+// frame. Returns an empty string when memory runs out.
 std::string CompressPngImage(const QImage &frame);
 
 // Splits `stream` into pieces of at most this many bytes, one per chunk.

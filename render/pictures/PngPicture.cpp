@@ -1,10 +1,9 @@
 // PNG: the frame in front, taken pixel for pixel from the raster canvas.
 
 #include "render/RasterCanvas.h"
+#include "render/pictures/PngChunks.h"
 #include "render/pictures/StillPicture.h"
 #include "render/pictures/StillPictures.h"
-
-#include <QImageWriter>
 
 namespace quadralis {
 
@@ -17,9 +16,14 @@ public:
 protected:
     bool write(const RasterCanvas &front, std::string &error) override
     {
-        QImageWriter writer(&file_.device(), "png");
-        if (!writer.write(front.image())) {
-            error = file_.writeFailure(writer.errorString());
+        const std::string png = EncodePng(front.image());
+        if (png.empty()) {
+            error = file_.failure(QStringLiteral("out of memory"));
+            return false;
+        }
+        const qint64 size = static_cast<qint64>(png.size());
+        if (file_.device().write(png.data(), size) != size) {
+            error = file_.writeFailure(QStringLiteral("short write"));
             return false;
         }
         return true;

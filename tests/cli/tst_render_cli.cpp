@@ -1,6 +1,8 @@
 // Runs the built quadralis-cli render on fixture scenes and checks the PNG by
-// its pixels, and the exit codes and messages of bad options and files.
+// its chunks (the independent walker of tests/support) and its pixels, and the
+// exit codes and messages of bad options and files.
 
+#include "tests/support/ApngReader.h"
 #include "tests/support/CliRunner.h"
 #include "tests/support/TempDir.h"
 
@@ -140,6 +142,11 @@ void tst_RenderCli::pixels()
     QVERIFY2(r.exitCode == 0, r.err.constData());
     QVERIFY(r.err.isEmpty());
 
+    QFile file(output);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const ApngFile walk = ReadApng(file.readAll());  // chunks, CRCs, IEND: a plain PNG has no frames of its own
+    QVERIFY2(walk.problem.isEmpty(), qPrintable(walk.problem));
+    QVERIFY(walk.frames.isEmpty());
     QImage image(output);
     QVERIFY(!image.isNull());
     QCOMPARE(image.size(), size);

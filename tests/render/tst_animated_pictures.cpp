@@ -10,6 +10,7 @@
 #include "render/pictures/AnimationWriter.h"
 #include "render/pictures/ApngWriter.h"
 #include "render/pictures/FrameSequenceWriter.h"
+#include "render/pictures/PngChunks.h"
 #include "render/pictures/WebpAnimWriter.h"
 #include "tests/render/SceneBuilder.h"
 #include "tests/support/ApngReader.h"
@@ -20,6 +21,8 @@
 #include <QtTest>
 
 #include <webp/demux.h>
+
+#include <random>
 
 using namespace quadralis;
 
@@ -119,6 +122,8 @@ private slots:
     void webpLosslessFramesDecode();
     void webpLossyHoldsEveryFrame();
     void frameSequenceFiles();
+    void pngOfAnyPicture_data();
+    void pngOfAnyPicture();
     void frameNames_data();
     void frameNames();
     void parallelFramesGiveTheSameFile_data();
@@ -239,14 +244,52 @@ void tst_AnimatedPictures::frameSequenceFiles()
     const std::string pattern = dir.filePath("turn-%d.png").toStdString();
     QVERIFY2(writeAll(job, OpenFrameSequenceWriter(pattern, settingsFor(job), error).get(), error), error.c_str());
     QCOMPARE(entriesOf(dir.path()), (QStringList{"turn-0000.png", "turn-0001.png", "turn-0002.png"}));
-    for (int k = 0; k < 3; ++k)
-        QCOMPARE(QImage(dir.filePath(QString("turn-%1.png").arg(k, 4, 10, QChar('0')))).convertToFormat(QImage::Format_RGB32),
-                 referenceFrame(job, k));
+    for (int k = 0; k < 3; ++k) {
+        const QString file = dir.filePath(QString("turn-%1.png").arg(k, 4, 10, QChar('0')));
+        const ApngFile walk = ReadApng(readAll(file));  // a plain PNG: chunks, CRCs, IEND, no frames of its own
+        QVERIFY2(walk.problem.isEmpty(), qPrintable(walk.problem));
+        QVERIFY(walk.frames.isEmpty());
+        QCOMPARE(QImage(file).convertToFormat(QImage::Format_RGB32), referenceFrame(job, k));
+    }
 
     // A folder of its own, made for the frames.
     const std::string folder = dir.filePath("frames/").toStdString();
     QVERIFY2(writeAll(job, OpenFrameSequenceWriter(folder, settingsFor(job), error).get(), error), error.c_str());
     QCOMPARE(entriesOf(dir.filePath("frames")), (QStringList{"frame0000.png", "frame0001.png", "frame0002.png"}));
+}
+
+// EncodePng of pictures the line drawings never are: noise, which does not
+// shrink (the compressed stream needs more room than at first, and spans
+// several IDAT chunks), and a single pixel.
+void tst_AnimatedPictures::pngOfAnyPicture_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("noise");
+    QTest::newRow("noise 640x480") << QSize(640, 480) << true;
+    QTest::newRow("noise 7x3") << QSize(7, 3) << true;
+    QTest::newRow("one black pixel") << QSize(1, 1) << false;
+}
+
+void tst_AnimatedPictures::pngOfAnyPicture()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, noise);
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    std::mt19937 random(11);
+    for (int y = 0; noise && y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            picture.setPixel(x, y, 0xFF000000u | (random() & 0xFFFFFFu));
+    const std::string png = EncodePng(picture);
+    const QByteArray bytes(png.data(), qsizetype(png.size()));
+    const ApngFile walk = ReadApng(bytes);
+    QVERIFY2(walk.problem.isEmpty(), qPrintable(walk.problem));
+    QCOMPARE(QSize(walk.width, walk.height), size);
+    if (size.width() * size.height() * 3 > int(kPngChunkBytes))
+        QVERIFY(bytes.count("IDAT") > 1);
+    QImage decoded;
+    QVERIFY(decoded.loadFromData(bytes, "PNG"));
+    QCOMPARE(decoded.convertToFormat(QImage::Format_RGB32), picture);
 }
 
 void tst_AnimatedPictures::frameNames_data()
