@@ -89,7 +89,8 @@ void BM_Animate(benchmark::State &state)
     const auto format = static_cast<Format>(state.range(1));
     AnimationJob job;
     job.scene = big ? largest() : cell120();
-    job.flags.ColorW = !big;
+    job.view = ViewOf(job.scene);
+    job.view.ColorW = !big;
     job.spins = {{kRotationPlanes[3], 360}, {kRotationPlanes[1], 90}};
     job.frameCount = big ? 16 : 60;
     job.threads = mode == kFramesAtOnce ? WorkerPool::defaultThreads() : 1;

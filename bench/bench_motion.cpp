@@ -232,9 +232,10 @@ void BM_RotateTickQPainterOR(benchmark::State &state)
     s1.SetPenWidth(w.window.display(1)->canvas().PenWidth());
     FrameRenderer renderer(s0, s1, nullptr);
     const Matrix4 step = *MakeRotationMatrix(0, 1, -2);
+    const ViewState view = w.window.viewState();
     for (auto _ : state) {
         TransformAll(gv, step);
-        renderer.RenderScene(gv, RenderFlags{});
+        renderer.RenderScene(gv, view);
         benchmark::DoNotOptimize(s0.image().constBits());
         benchmark::DoNotOptimize(s1.image().constBits());
     }

@@ -115,12 +115,12 @@ struct Size {
 };
 struct Mode {
     const char *name;
-    RenderFlags flags;
+    bool stereo, colorW, gradient;  // the Render panel's check boxes
 };
 constexpr Size kSizes[] = {{1920, 1080}, {640, 480}};
-constexpr Mode kModes[] = {{"plain", {false, false, false}},
-                           {"stereo", {true, false, false}},
-                           {"colorW+gradient", {false, true, true}}};
+constexpr Mode kModes[] = {{"plain", false, false, false},
+                           {"stereo", true, false, false},
+                           {"colorW+gradient", false, true, true}};
 constexpr int kPenWidths[] = {1, 3};
 
 struct Case {
@@ -136,6 +136,17 @@ struct Case {
     }
 };
 
+// The scene's own view with the case's check boxes.
+ViewState viewOf(const Case &c)
+{
+    ViewState view = ViewOf(*c.state);
+    view.Stereo = c.mode.stereo;
+    view.ColorW = c.mode.colorW;
+    view.Gradient = c.mode.gradient;
+    view.PenWidth = c.penWidth;
+    return view;
+}
+
 PixelCountCanvas countPixels(const Case &c)
 {
     GlobalVariables gv = *c.state;
@@ -143,7 +154,7 @@ PixelCountCanvas countPixels(const Case &c)
     s0.SetPenWidth(c.penWidth);
     s1.SetPenWidth(c.penWidth);
     FrameRenderer renderer(s0, s1, nullptr);
-    renderer.RenderScene(gv, c.mode.flags);
+    renderer.RenderScene(gv, viewOf(c));
     return gv.DrawBuffer == 0 ? s0 : s1;
 }
 
@@ -155,8 +166,9 @@ void BM_Frame(benchmark::State &state, const Case &c, int threads)
     s0.SetPenWidth(c.penWidth);
     s1.SetPenWidth(c.penWidth);
     FrameRenderer renderer(s0, s1, BenchPool(threads));
+    const ViewState view = viewOf(c);
     for (auto _ : state) {
-        renderer.RenderScene(gv, c.mode.flags);
+        renderer.RenderScene(gv, view);
         benchmark::DoNotOptimize(s0.image().constBits());
         benchmark::DoNotOptimize(s1.image().constBits());
         benchmark::ClobberMemory();

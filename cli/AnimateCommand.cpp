@@ -198,9 +198,7 @@ int RunAnimate(const Arguments &args, std::ostream &, std::ostream &err)
     AnimationJob job;
     if (!LoadForCommand(job.scene, o.input, "animate", err))
         return 1;
-    ApplyView(o.view, job.scene);
-    job.flags = o.view.flags;
-    job.penWidth = o.view.penWidth;
+    job.view = ApplyView(o.view, job.scene);
     job.spins = o.spins;
     job.frameCount = o.frames;
     // Frames at once beat the renderer's own threads for an animation (see

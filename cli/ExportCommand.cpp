@@ -95,9 +95,9 @@ int RunExport(const Arguments &args, std::ostream &out, std::ostream &err)
     GlobalVariables gv;
     if (!LoadForCommand(gv, o.input, "export", err))
         return 1;
-    ApplyView(o.view, gv);
+    const ViewState view = ApplyView(o.view, gv);
 
-    ExportScene scene = o.writer->scene(gv);
+    ExportScene scene = o.writer->scene(gv, view);
     scene.geometry.description =
         OneLineComment("Exported from " + InputName(o.input) + ": quadralis-cli export" + joined(args));
     const std::string text = o.writer->write(scene.geometry);

@@ -63,11 +63,11 @@ int RunRender(const Arguments &args, std::ostream &, std::ostream &err)
     GlobalVariables gv;
     if (!LoadForCommand(gv, o.input, "render", err))
         return 1;
-    ApplyView(o.view, gv);
+    const ViewState view = ApplyView(o.view, gv);
 
     const std::unique_ptr<PictureWriter> writer =
         std::get<PictureOpener>(format->open)(o.output, PictureSettings{o.view.width, o.view.height}, error);
-    if (!writer || !RenderFrame(gv, o.view, *writer, error) || !writer->finish(error)) {
+    if (!writer || !RenderFrame(gv, view, *writer, error) || !writer->finish(error)) {
         Report(err, "render", error);
         return 1;
     }

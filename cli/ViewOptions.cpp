@@ -1,8 +1,8 @@
 #include "cli/ViewOptions.h"
 
 #include "core/NumberText.h"
-#include "geometry/MathProcs.h"
 #include "core/SceneMotion.h"
+#include "render/Renderer.h"
 #include "render/pictures/PictureWriter.h"
 
 #include <QString>
@@ -159,7 +159,7 @@ Options ViewOptionTable(ViewOptions &view)
                    return true;
                }},
         valueRow(
-            "--translate", "X,Y,Z,W", "translation (default 0,0,0,0)", view.translation,
+            "--translate", "X,Y,Z,W", "translation (default 0,0,0,0)", view.state.Translation,
             [](const std::string &v) -> std::optional<Vector4> {
                 const auto t = numbers(v, ',', 4);
                 return t ? std::optional<Vector4>(MakeVector4((*t)[0], (*t)[1], (*t)[2], (*t)[3])) : std::nullopt;
@@ -172,50 +172,45 @@ Options ViewOptionTable(ViewOptions &view)
                        problem = "expected two numbers Z,W, got '" + value + "'";
                        return false;
                    }
-                   view.zoomZ = (*z)[0];
-                   view.zoomW = (*z)[1];
+                   view.state.ZoomZ = (*z)[0];
+                   view.state.ZoomW = (*z)[1];
                    return true;
                }},
         valueRow(
-            "--fov", "DEG", "field of view, above 0 and at most 180 (default 90)", view.fieldOfViewDegrees,
+            "--fov", "DEG", "field of view, above 0 and at most 180 (default 90)", view.state.FieldOfView,
             [](const std::string &v) -> std::optional<double> {
                 const std::optional<double> f = ConvertDecimal(v);
-                return f && *f > 0 && *f <= 180 ? f : std::nullopt;
+                if (!f || !(*f > 0 && *f <= 180))
+                    return std::nullopt;
+                return *f * kDegreesToRadians;  // held in radians, as txtFOV stores it
             },
             "expected degrees above 0 and at most 180"),
-        flagRow("--stereo", "draw the red/blue stereo pair", view.flags.Stereo),
-        flagRow("--color-w", "colour the lines by W", view.flags.ColorW),
-        flagRow("--gradient", "shade the lines by W", view.flags.Gradient),
+        flagRow("--stereo", "draw the red/blue stereo pair", view.state.Stereo),
+        flagRow("--color-w", "colour the lines by W", view.state.ColorW),
+        flagRow("--gradient", "shade the lines by W", view.state.Gradient),
         valueRow(
-            "--width", "N", "pen width 1..10 (default 1)", view.penWidth,
+            "--width", "N", "pen width 1..10 (default 1)", view.state.PenWidth,
             [](const std::string &v) { return wholeNumber(v, 1, 10); }, "expected a whole number 1..10"),
-        valueRow("--depth", "DEG", "angle between the stereo views (default 10)", view.stereoDepth, anyNumber,
+        valueRow("--depth", "DEG", "angle between the stereo views (default 10)", view.state.StereoDepth, anyNumber,
                  "expected a number of degrees"),
     };
 }
 
-void ApplyView(const ViewOptions &view, GlobalVariables &gv)
+ViewState ApplyView(const ViewOptions &view, GlobalVariables &gv)
 {
     for (const auto &[plane, degrees] : view.rotations)
         RotateAll(gv, plane->first, plane->second, degrees);  // as the rotate buttons turn
-    if (view.translation)
-        gv.Translation = *view.translation;
-    if (view.zoomZ)
-        gv.ZoomZ = *view.zoomZ;
-    if (view.zoomW)
-        gv.ZoomW = *view.zoomW;
-    if (view.fieldOfViewDegrees)
-        gv.FieldOfView = *view.fieldOfViewDegrees * kDegreesToRadians;
-    if (view.stereoDepth)
-        gv.StereoDepth = *view.stereoDepth;
+    ViewState shown = view.state;
+    shown.Orientation = gv.Orientation;
+    return shown;
 }
 
-bool RenderFrame(GlobalVariables &gv, const ViewOptions &view, PictureWriter &writer, std::string &error)
+bool RenderFrame(GlobalVariables &gv, const ViewState &view, PictureWriter &writer, std::string &error)
 {
-    writer.surface(0).SetPenWidth(view.penWidth);
-    writer.surface(1).SetPenWidth(view.penWidth);
+    writer.surface(0).SetPenWidth(view.PenWidth);
+    writer.surface(1).SetPenWidth(view.PenWidth);
     FrameRenderer renderer(writer.surface(0), writer.surface(1));
-    renderer.RenderScene(gv, view.flags);
+    renderer.RenderScene(gv, view);
     return writer.writeFrame(gv.DrawBuffer, error);
 }
 

@@ -1,12 +1,14 @@
 #pragma once
-// The view options shared by the picture commands (render, animate): the
-// surface size, turns, translation, camera distances, field of view, the
-// three Render panel flags, pen width and stereo depth, as a table of options;
-// and one frame of a scene drawn with them onto a PictureWriter.
+// The view options shared by the picture commands (render, animate) and the
+// OBJ export: the surface size, turns, translation, camera distances, field
+// of view, the three Render panel flags, pen width and stereo depth, as a
+// table of options; the view they make; and one frame of a scene drawn in it
+// onto a PictureWriter.
 
 #include "cli/Options.h"
 #include "core/GlobalVariables.h"
-#include "render/Renderer.h"
+#include "core/ViewState.h"
+#include "geometry/MathProcs.h"
 #include "geometry/RotationPlanes.h"
 
 #include <optional>
@@ -23,19 +25,13 @@ inline constexpr int kMaxSurfaceSide = 8192;
 struct ViewOptions {
     int width = 640;
     int height = 480;
-    std::vector<std::pair<const RotationPlane *, double>> rotations;  // in the order given
-    std::optional<Vector4> translation;
-    std::optional<double> zoomZ;
-    std::optional<double> zoomW;
-    std::optional<double> fieldOfViewDegrees;
-    std::optional<double> stereoDepth;
-    int penWidth = 1;
-    RenderFlags flags;
+    std::vector<std::pair<const RotationPlane *, double>> rotations;  // --rotate, in the order given
+    ViewState state = StartView();  // the start view with what the options set; no turn
 };
 
-// The rows --size, --rotate, --translate, --zoom, --fov, --stereo, --color-w,
-// --gradient, --width and --depth, each storing into `view` (which must
-// outlive the table).
+// The rows --size, --rotate, --translate, --zoom, --fov, --stereo,
+// --color-w, --gradient, --width and --depth, each storing into `view` (which
+// must outlive the table).
 Options ViewOptionTable(ViewOptions &view);
 
 // The --format row of a picture command: one of the still or the animated
@@ -50,14 +46,14 @@ bool ReadPlaneAngle(const std::string &text, const RotationPlane *&plane, double
 // The plane names for messages and usage texts: "XY YZ XZ XW YW ZW".
 std::string PlaneNames();
 
-// Puts the view into `gv`: the rotations in order (RotateAll, as the rotate
-// buttons turn), then the translation,
-// camera distances, field of view and stereo depth that were given.
-void ApplyView(const ViewOptions &view, GlobalVariables &gv);
+// Turns the scene of `gv` as the options say: the --rotate turns in their
+// order (RotateAll, as the rotate buttons turn). Returns the view to draw it
+// in: the options' view in the orientation those turns give.
+ViewState ApplyView(const ViewOptions &view, GlobalVariables &gv);
 
-// Draws one frame of `gv` with the view's flags and pen width on the writer's
-// two surfaces and hands the one in front to the writer. False and `error`
-// set when the writer fails.
-bool RenderFrame(GlobalVariables &gv, const ViewOptions &view, PictureWriter &writer, std::string &error);
+// Draws one frame of `gv` in `view` on the writer's two surfaces (given the
+// view's pen width) and hands the one in front to the writer. False and
+// `error` set when the writer fails.
+bool RenderFrame(GlobalVariables &gv, const ViewState &view, PictureWriter &writer, std::string &error);
 
 }  // namespace quadralis

@@ -1,5 +1,6 @@
 #include "core/GlobalVariables.h"
 
+#include "core/ViewState.h"
 #include "geometry/Item.h"
 #include "geometry/Rounding.h"
 
@@ -37,17 +38,19 @@ void ResetRotation(GlobalVariables &gv)
         const Vector4 &p = Item(gv.Points, i);
         Item(gv.RotatedPoints, i) = MakeVector4(p.X, p.Y, p.Z, p.W);
     }
+    gv.Orientation = IdentityMatrix();
     SizeArray(gv.ScreenPoints, gv.NumPoints);
     SizeArray(gv.StereoScreenPoints, gv.NumPoints);
 }
 
 void SetViewStartValues(GlobalVariables &gv)
 {
-    gv.ZoomZ = 5;
-    gv.ZoomW = 5;
+    const ViewState start = StartView();
+    gv.ZoomZ = start.ZoomZ;
+    gv.ZoomW = start.ZoomW;
     gv.MotionSpeed = 2;
-    gv.StereoDepth = 10;
-    gv.FieldOfView = kPi / 2;
+    gv.StereoDepth = start.StereoDepth;
+    gv.FieldOfView = start.FieldOfView;
 }
 
 std::optional<int> LinePointIndex(double pointNumber)

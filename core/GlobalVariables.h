@@ -3,6 +3,7 @@
 // to every module by reference; tests make their own.
 
 #include "geometry/MathProcs.h"
+#include "geometry/Orientation.h"
 #include "geometry/Vector4.h"
 
 #include <cstdint>
@@ -18,6 +19,9 @@ struct GlobalVariables {
     // Scene
     Vector4Array Points;
     Vector4Array RotatedPoints;
+    // The product of the turns applied to RotatedPoints since ResetRotation,
+    // each step matrix as it was applied (TransformAll); drawing does not read it.
+    Matrix4 Orientation = IdentityMatrix();
     Vector4Array ScreenPoints;
     Vector4Array StereoScreenPoints;
     Vector4Array Lines;  // X = from point number, Y = to point number
@@ -57,8 +61,9 @@ void SizeArray(Vector4Array &array, int count);
 // stores nothing for any other axis. pointNumber must lie in 1..NumPoints.
 bool SetCoordinate(GlobalVariables &gv, int axis, double value, int pointNumber);
 
-// Discards the accumulated rotation: RotatedPoints becomes a copy of Points and
-// both screen arrays are re-sized (zeroed). Draws nothing.
+// Discards the accumulated rotation: RotatedPoints becomes a copy of Points,
+// the Orientation the identity, and both screen arrays are re-sized (zeroed).
+// Draws nothing.
 void ResetRotation(GlobalVariables &gv);
 
 // The start values of the view parameters (zooms 5, speed 2, depth 10, fov pi/2).

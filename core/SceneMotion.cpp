@@ -1,5 +1,6 @@
 #include "core/SceneMotion.h"
 
+#include "geometry/Orientation.h"
 #include "geometry/PointTransforms.h"
 
 namespace quadralis {
@@ -7,6 +8,7 @@ namespace quadralis {
 void TransformAll(GlobalVariables &gv, const Matrix4 &m)
 {
     TransformAll(gv.RotatedPoints, gv.NumPoints, m);
+    gv.Orientation = MultiplyMatrices(m, gv.Orientation);
 }
 
 void RotateAll(GlobalVariables &gv, int axis1, int axis2, double degrees)

@@ -8,7 +8,8 @@
 namespace quadralis {
 
 // RotatedPoints[k] = TransformVector(RotatedPoints[k], m) for k = 1..NumPoints
-// (TransformAll of the array). Draws nothing, like ResetRotation.
+// (TransformAll of the array), and Orientation = m * Orientation. Draws
+// nothing, like ResetRotation.
 void TransformAll(GlobalVariables &gv, const Matrix4 &m);
 
 // TransformAll by MakeRotationMatrix(axis1, axis2, degrees); nothing happens

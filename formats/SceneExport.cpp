@@ -11,8 +11,8 @@ namespace quadralis {
 namespace {
 
 const std::vector<SceneWriterInfo> kWriters = {
-    {"skel", "nSKEL 4: every point, and every line as a polyline of two vertices", false, LoadedScene,
-     WriteSkelText},
+    {"skel", "nSKEL 4: every point, and every line as a polyline of two vertices", false,
+     [](const GlobalVariables &gv, const ViewState &) { return LoadedScene(gv); }, WriteSkelText},
     {"obj", "Wavefront OBJ of the 3D shadow after the first perspective stage (v X Y Z, l A B)", true, ShadowScene,
      WriteObjText},
 };
@@ -53,11 +53,11 @@ ExportScene LoadedScene(const GlobalVariables &gv)
     return out;
 }
 
-ExportScene ShadowScene(const GlobalVariables &gv)
+ExportScene ShadowScene(const GlobalVariables &gv, const ViewState &view)
 {
     ExportScene out;
     std::vector<int> renumbered(static_cast<size_t>(gv.NumPoints) + 1, 0);
-    const Projection projection{ProjectionMode::Perspective, gv.Translation, gv.ZoomZ, gv.ZoomW};
+    const Projection projection = ProjectionOf(view);
     for (int i = 1; i <= gv.NumPoints; ++i) {
         ProjectedPoint projected;
         if (ProjectPoint(Item(gv.RotatedPoints, i), projection, nullptr, projected) == ProjectionReach::Nothing) {

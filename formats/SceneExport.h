@@ -3,6 +3,7 @@
 // nSKEL (the scene itself) and Wavefront OBJ (its 3D shadow).
 
 #include "core/GlobalVariables.h"
+#include "core/ViewState.h"
 #include "scene/SceneWriter.h"
 
 #include <string>
@@ -23,18 +24,19 @@ struct ExportScene {
 // lines are left out.
 ExportScene LoadedScene(const GlobalVariables &gv);
 
-// The shadow the viewer's first perspective stage casts in 3D: each of
-// RotatedPoints 1..NumPoints moved by Translation and collapsed along W
-// towards the camera at ZoomW (W = 0). A point whose projection fails is left
-// out with its lines, as the renderer leaves it out; so is a line that names
-// no point. The points are numbered again in order.
-ExportScene ShadowScene(const GlobalVariables &gv);
+// The shadow the view's first projection stage casts in 3D: each of
+// RotatedPoints 1..NumPoints through ProjectPoint's 4D-to-3D stage in the
+// projection of `view` (moved by its translation and collapsed along W
+// towards the camera at its ZoomW, W = 0). A point that does not reach the
+// shadow is left out with its lines, as the renderer leaves it out; so is a
+// line that names no point. The points are numbered again in order.
+ExportScene ShadowScene(const GlobalVariables &gv, const ViewState &view);
 
 struct SceneWriterInfo {
     const char *name;     // what --format takes: "skel"
     const char *summary;  // one line for usage texts
     bool viewed;          // whether the view (turns, translation, zoom) shapes what is written
-    ExportScene (*scene)(const GlobalVariables &gv);
+    ExportScene (*scene)(const GlobalVariables &gv, const ViewState &view);
     // The file's text; scene.description is its first comment.
     std::string (*write)(const SceneGeometry &scene);
 };

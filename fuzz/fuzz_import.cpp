@@ -11,6 +11,7 @@
 #include "core/Frontend.h"
 #include "core/GlobalVariables.h"
 #include "core/NumberText.h"
+#include "core/ViewState.h"
 #include "formats/SceneExport.h"
 #include "fuzz/FuzzCheck.h"
 #include "formats/SceneImport.h"
@@ -74,7 +75,7 @@ void checkSceneText(const SceneGeometry &scene)
     ResetRotation(gv);
     const ExportScene loaded = LoadedScene(gv);
     check(loaded.linesLeftOut == 0 && loaded.geometry.lines == scene.lines, "export keeps every imported line");
-    const ExportScene shadow = ShadowScene(gv);
+    const ExportScene shadow = ShadowScene(gv, ViewOf(gv));
     check(shadow.geometry.points.size() + static_cast<size_t>(shadow.pointsLeftOut) == scene.points.size(),
           "the shadow writes or leaves out each point");
     check(shadow.geometry.lines.size() + static_cast<size_t>(shadow.linesLeftOut) == scene.lines.size(),

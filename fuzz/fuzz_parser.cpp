@@ -237,15 +237,26 @@ void applyView(GlobalVariables &gv, const View &view)
     TransformAll(gv, *m);
 }
 
-// One frame; checks the buffer swap and, with plain colours, that every pixel
-// is black, blue, red or their OR.
-void drawFrame(GlobalVariables &gv, FrameRenderer &renderer, RasterCanvas (&surfaces)[2], const RenderFlags &flags)
+// The Render panel's check boxes.
+struct PanelFlags {
+    bool Stereo = false;
+    bool ColorW = false;
+    bool Gradient = false;
+};
+
+// One frame in the state's view; checks the buffer swap and, with plain
+// colours, that every pixel is black, blue, red or their OR.
+void drawFrame(GlobalVariables &gv, FrameRenderer &renderer, RasterCanvas (&surfaces)[2], const PanelFlags &flags)
 {
     const bool loaded = gv.FileLoaded;
     const bool selectBefore = gv.BufferSelect;
     const size_t screenSize = gv.ScreenPoints.size();
     const size_t stereoSize = gv.StereoScreenPoints.size();
-    renderer.RenderScene(gv, flags);
+    ViewState shown = ViewOf(gv);
+    shown.Stereo = flags.Stereo;
+    shown.ColorW = flags.ColorW;
+    shown.Gradient = flags.Gradient;
+    renderer.RenderScene(gv, shown);
     checkState(gv);
     check(gv.ScreenPoints.size() == screenSize && gv.StereoScreenPoints.size() == stereoSize,
           "the renderer never resizes the screen arrays");
@@ -275,7 +286,7 @@ GlobalVariables &keptState()
 }
 
 // The loader's handling of one text, then what the window does afterwards.
-void loadAndDraw(GlobalVariables &gv, std::string_view text, const View &view, const RenderFlags &flags,
+void loadAndDraw(GlobalVariables &gv, std::string_view text, const View &view, const PanelFlags &flags,
                  bool secondFrame)
 {
     const Snapshot before(gv);
@@ -321,7 +332,7 @@ void fuzzScene(const uint8_t *data, size_t size)
         textSize -= kParamBytes;
         view = readView(data + textSize, kParamBytes);
     }
-    RenderFlags flags;
+    PanelFlags flags;
     flags.Stereo = selector & 0x02;
     flags.ColorW = selector & 0x04;
     flags.Gradient = selector & 0x08;

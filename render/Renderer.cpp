@@ -84,7 +84,11 @@ struct FrameRenderer::FrameSetup {
     Canvas &target;
     CanvasLanes *lanes;  // null: every dot and segment goes through target
     int tasks;           // how many chunks the loops may run in at once
-    RenderFlags flags;
+    struct Flags {
+        bool Stereo;
+        bool ColorW;
+        bool Gradient;
+    } flags;
     Projection projection;
     PixelMapping pixels;
     // The turn of the second view about the vertical axis; nullopt without
@@ -147,11 +151,11 @@ void FrameRenderer::runChunks(int tasks, int count, Task &&task)
     pool_->run(tasks, [&](int t) { task(t, first(t), first(t + 1) - 1); });
 }
 
-void FrameRenderer::RenderScene(GlobalVariables &gv, const RenderFlags &flags)
+void FrameRenderer::RenderScene(GlobalVariables &gv, const ViewState &view)
 {
     if (!gv.FileLoaded)
         return;
-    const FrameSetup frame = beginFrame(gv, flags);
+    const FrameSetup frame = beginFrame(gv, view);
     const WRange range = projectPoints(gv, frame);
     drawLines(gv, frame, range);
     frame.target.BringToFront();
@@ -159,7 +163,7 @@ void FrameRenderer::RenderScene(GlobalVariables &gv, const RenderFlags &flags)
     ++framesDrawn_;
 }
 
-FrameRenderer::FrameSetup FrameRenderer::beginFrame(GlobalVariables &gv, const RenderFlags &flags)
+FrameRenderer::FrameSetup FrameRenderer::beginFrame(GlobalVariables &gv, const ViewState &view)
 {
     gv.DrawBuffer = gv.BufferSelect ? 0 : 1;
     Canvas &target = Surface(gv.DrawBuffer);
@@ -167,8 +171,8 @@ FrameRenderer::FrameSetup FrameRenderer::beginFrame(GlobalVariables &gv, const R
     target.Clear();
 
     const Canvas &reference = surface1_;
-    const Projection projection{ProjectionMode::Perspective, gv.Translation, gv.ZoomZ, gv.ZoomW};
-    if (const std::optional<double> scale = ViewScaleFor(reference.ScaleHeight(), gv.FieldOfView, projection))
+    const Projection projection = ProjectionOf(view);
+    if (const std::optional<double> scale = ViewScaleFor(reference.ScaleHeight(), view.FieldOfView, projection))
         gv.ViewScale = *scale;  // a failed step keeps the previous scale
 
     CanvasLanes *lanes = dynamic_cast<CanvasLanes *>(&target);
@@ -179,10 +183,10 @@ FrameRenderer::FrameSetup FrameRenderer::beginFrame(GlobalVariables &gv, const R
     return FrameSetup{target,
                       lanes,
                       tasks,
-                      flags,
+                      {view.Stereo, view.ColorW, view.Gradient},
                       projection,
                       MapToSurface(reference.ScaleWidth(), reference.ScaleHeight(), gv.ViewScale),
-                      flags.Stereo ? MakeRotationMatrix(2, 0, gv.StereoDepth) : std::nullopt};
+                      view.Stereo ? MakeRotationMatrix(2, 0, view.StereoDepth) : std::nullopt};
 }
 
 FrameRenderer::WRange FrameRenderer::projectPoints(GlobalVariables &gv, const FrameSetup &frame)
@@ -289,7 +293,7 @@ void FrameRenderer::drawLines(const GlobalVariables &gv, const FrameSetup &frame
 void FrameRenderer::drawLineChunk(const GlobalVariables &gv, const FrameSetup &frame, const WRange &range, int first,
                                   int last, int lane) const
 {
-    const RenderFlags &flags = frame.flags;
+    const FrameSetup::Flags &flags = frame.flags;
     const double k = intensityScale(range.min, range.max);
     const bool shaded = flags.ColorW || flags.Gradient;
     double c = 0;

@@ -4,18 +4,12 @@
 #include "render/Canvas.h"
 #include "render/WorkerPool.h"
 #include "core/GlobalVariables.h"
+#include "core/ViewState.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace quadralis {
-
-// The three check boxes of the Render panel.
-struct RenderFlags {
-    bool Stereo = false;
-    bool ColorW = false;
-    bool Gradient = false;
-};
 
 class FrameRenderer {
 public:
@@ -25,11 +19,15 @@ public:
     // ScreenPoints as on one thread.
     FrameRenderer(Canvas &surface0, Canvas &surface1, WorkerPool *pool = &WorkerPool::shared());
 
-    // Draws one frame from `gv` (nothing at all while FileLoaded is false):
-    // picks the surface from BufferSelect, computes ViewScale, projects every
-    // point, draws all dots then all segments, brings the surface to the front.
-    // A point whose projection fails is not drawn, nor any line that ends at it.
-    void RenderScene(GlobalVariables &gv, const RenderFlags &flags);
+    // Draws one frame of the scene of `gv` in `view` (nothing at all while
+    // FileLoaded is false): picks the surface from BufferSelect, computes
+    // ViewScale, projects every point, draws all dots then all segments,
+    // brings the surface to the front. A point whose projection fails is not
+    // drawn, nor any line that ends at it. Of `gv` it reads only the scene and
+    // writes only the frame state (ScreenPoints, StereoScreenPoints,
+    // ViewScale, DrawBuffer, BufferSelect); the view's pen width is the
+    // surfaces' owner's to set, the renderer never changes it.
+    void RenderScene(GlobalVariables &gv, const ViewState &view);
 
     Canvas &Surface(int index) { return index == 0 ? surface0_ : surface1_; }
 
@@ -54,7 +52,7 @@ private:
 
     // The stages of a frame, in order; the loops run in `frame.tasks`
     // contiguous chunks at once, chunk t drawing through lane t.
-    FrameSetup beginFrame(GlobalVariables &gv, const RenderFlags &flags);
+    FrameSetup beginFrame(GlobalVariables &gv, const ViewState &view);
     WRange projectPoints(GlobalVariables &gv, const FrameSetup &frame);
     WRange projectChunk(GlobalVariables &gv, const FrameSetup &frame, int first, int last, int lane);
     void drawLines(const GlobalVariables &gv, const FrameSetup &frame, const WRange &range);

@@ -43,8 +43,8 @@ public:
         : job_(job), gv_(job.scene), surface0_(width, height), surface1_(width, height),
           renderer_(surface0_, surface1_, pool)
     {
-        surface0_.SetPenWidth(job.penWidth);
-        surface1_.SetPenWidth(job.penWidth);
+        surface0_.SetPenWidth(job.view.PenWidth);
+        surface1_.SetPenWidth(job.view.PenWidth);
     }
 
     // Frame k, on the surface it was drawn on (shared, not copied: drawing
@@ -52,8 +52,11 @@ public:
     QImage draw(int k)
     {
         gv_.RotatedPoints = job_.scene.RotatedPoints;
+        gv_.Orientation = job_.scene.Orientation;
         TurnForFrame(gv_, job_.spins, k, job_.frameCount);
-        renderer_.RenderScene(gv_, job_.flags);
+        ViewState view = job_.view;
+        view.Orientation = gv_.Orientation;
+        renderer_.RenderScene(gv_, view);
         return (gv_.DrawBuffer == 0 ? surface0_ : surface1_).image();
     }
 

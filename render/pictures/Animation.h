@@ -10,6 +10,7 @@
 // by '--rotate PLANE=k*degrees/N' for each spun plane.
 
 #include "core/GlobalVariables.h"
+#include "core/ViewState.h"
 #include "render/Renderer.h"
 #include "geometry/RotationPlanes.h"
 
@@ -28,9 +29,8 @@ struct Spin {
 };
 
 struct AnimationJob {
-    GlobalVariables scene;  // loaded, view set, fixed rotations applied
-    RenderFlags flags;
-    int penWidth = 1;
+    GlobalVariables scene;  // loaded, fixed turns applied
+    ViewState view = StartView();  // of frame 0, in the scene's orientation; each frame adds its spins
     std::vector<Spin> spins;
     int frameCount = 1;
     // Frames drawn and encoded at once, each on its own thread with its own
@@ -49,7 +49,8 @@ int MaxAnimationThreads(int width, int height);
 // The angle of frame k in a plane spun by `degrees` over `frameCount` frames.
 double SpinAngle(double degrees, int k, int frameCount);
 
-// Turns gv.RotatedPoints for frame k: each spin in order, as one rotation.
+// Turns gv.RotatedPoints (and its Orientation) for frame k: each spin in
+// order, as one rotation.
 void TurnForFrame(GlobalVariables &gv, const std::vector<Spin> &spins, int k, int frameCount);
 
 // Draws the job's frames into `writer` (its size is the surface size) and

@@ -1,5 +1,7 @@
 #include "core/GlobalVariables.h"
 #include "core/NumberText.h"
+#include "core/SceneMotion.h"
+#include "core/ViewState.h"
 
 #include <QtTest>
 
@@ -15,6 +17,8 @@ private slots:
     void setCoordinate();
     void resetRotation();
     void resetRotationEmptyScene();
+    void orientationFollowsEveryTurn();
+    void viewOfTheState();
     void linePointIndex_data();
     void linePointIndex();
     void generalForm_data();
@@ -85,6 +89,72 @@ void tst_State::resetRotationEmptyScene()
     QCOMPARE(gv.RotatedPoints.size(), size_t(1));
     QCOMPARE(gv.ScreenPoints.size(), size_t(1));
     QCOMPARE(gv.StereoScreenPoints.size(), size_t(1));
+}
+
+// Every turn of the scene multiplies the orientation by its matrix, the last
+// turn leftmost, whether or not a point could take it; ResetRotation ends it.
+void tst_State::orientationFollowsEveryTurn()
+{
+    GlobalVariables gv;
+    QVERIFY(gv.Orientation == IdentityMatrix());
+    gv.NumPoints = 1;
+    SizeArray(gv.Points, 1);
+    gv.Points[1] = {1, 2, 3, 4};
+    ResetRotation(gv);
+    RotateAll(gv, 0, 1, 90);  // exact entries: the products are exact too
+    RotateAll(gv, 3, 0, 90);
+    const Matrix4 xy = *MakeRotationMatrix(0, 1, 90);
+    const Matrix4 xw = *MakeRotationMatrix(3, 0, 90);
+    QVERIFY(gv.Orientation == MultiplyMatrices(xw, xy));
+    QVERIFY(gv.Orientation != MultiplyMatrices(xy, xw));
+    QCOMPARE(*TransformVector(gv.Points[1], gv.Orientation), gv.RotatedPoints[1]);
+
+    Matrix4 stretch = IdentityMatrix();
+    stretch(2, 2) = 1e200;
+    TransformAll(gv, stretch);
+    QCOMPARE(gv.RotatedPoints[1].Z, 3e200);
+    TransformAll(gv, stretch);  // the point keeps its value; the orientation takes the turn
+    QCOMPARE(gv.RotatedPoints[1].Z, 3e200);
+    QVERIFY(std::isinf(gv.Orientation(2, 2)));
+    const Matrix4 stretched = gv.Orientation;
+    RotateAll(gv, 4, 0, 90);  // no matrix, no turn
+    RotateAll(gv, 0, 1, std::nan(""));
+    QCOMPARE(gv.Orientation.m, stretched.m);
+
+    ResetRotation(gv);
+    QVERIFY(gv.Orientation == IdentityMatrix());
+}
+
+// The view the state holds: its view parameters and orientation, the Render
+// panel's part at rest; the start view is what start-up gives the state.
+void tst_State::viewOfTheState()
+{
+    GlobalVariables gv;
+    SetViewStartValues(gv);
+    QVERIFY(ViewOf(gv) == StartView());
+    gv.FieldOfView = 0.5;
+    gv.ZoomZ = 3;
+    gv.ZoomW = -2;
+    gv.Translation = {1, -1, 0.5, 2};
+    gv.StereoDepth = -30;
+    gv.MotionSpeed = 20;  // not part of the picture
+    gv.NumPoints = 0;
+    ResetRotation(gv);
+    RotateAll(gv, 1, 2, 10);
+    const ViewState view = ViewOf(gv);
+    QCOMPARE(view.FieldOfView, 0.5);
+    QCOMPARE(view.ZoomZ, 3.0);
+    QCOMPARE(view.ZoomW, -2.0);
+    QCOMPARE(view.Translation, (Vector4{1, -1, 0.5, 2}));
+    QCOMPARE(view.StereoDepth, -30.0);
+    QVERIFY(view.Orientation == *MakeRotationMatrix(1, 2, 10));
+    QVERIFY(!view.Stereo && !view.Gradient && !view.ColorW);
+    QCOMPARE(view.PenWidth, 1);
+    const Projection projection = ProjectionOf(view);
+    QVERIFY(projection.mode == ProjectionMode::Perspective);
+    QCOMPARE(projection.translation, view.Translation);
+    QCOMPARE(projection.zoomZ, 3.0);
+    QCOMPARE(projection.zoomW, -2.0);
 }
 
 void tst_State::linePointIndex_data()

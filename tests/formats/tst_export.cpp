@@ -2,6 +2,7 @@
 // nSKEL and OBJ texts, the shadow of the first perspective stage, and the
 // round trip through the nSKEL reader.
 
+#include "tests/support/PanelView.h"
 #include "core/NumberText.h"
 #include "formats/SceneExport.h"
 #include "formats/SceneImport.h"
@@ -98,7 +99,7 @@ void tst_Export::shadowOfTheFirstStage()
     gv.RotatedPoints[3] = MakeVector4(2, -4, 6, -1);  // a turned point: the shadow is of the turned scene
     gv.Translation = MakeVector4(1, 0, 0, 1);
     gv.ZoomW = 3;
-    const ExportScene scene = ShadowScene(gv);
+    const ExportScene scene = ShadowScene(gv, ViewOf(gv));
     // Translated first, then X, Y and Z times ZoomW / (W + ZoomW).
     QCOMPARE(scene.geometry.points, (std::vector<Vector4>{{1.2, 0.6, 0.6, 0}, {0.75, 0, 0, 0}, {3, -4, 6, 0}}));
     QCOMPARE(scene.geometry.lines, (Lines{{1, 2}, {2, 3}}));
@@ -110,7 +111,7 @@ void tst_Export::shadowLeavesOutWhatFailsToProject()
     // At W = -ZoomW the collapse factor is 999999999, too much for 1e300.
     GlobalVariables gv = MakeScene({{1, 0, 0, 0}, {1e300, 0, 0, -5}, {0, 1, 0, 0}, {0, 0, 1, 0}},
                                    {{1, 2}, {2, 3}, {3, 4}, {4, 1}, {4, 9}});
-    const ExportScene scene = ShadowScene(gv);
+    const ExportScene scene = ShadowScene(gv, ViewOf(gv));
     QCOMPARE(scene.geometry.points.size(), size_t(3));
     QCOMPARE(scene.geometry.lines, (Lines{{2, 3}, {3, 1}}));  // the points renumbered after the gap
     QCOMPARE(scene.pointsLeftOut, 1);
@@ -128,8 +129,8 @@ void tst_Export::shadowIsWhatTheRendererProjects()
     gv.ZoomW = 4;
     gv.ZoomZ = 6;
     RecordingCanvas surface0, surface1;
-    FrameRenderer(surface0, surface1).RenderScene(gv, {});
-    const ExportScene scene = ShadowScene(gv);
+    FrameRenderer(surface0, surface1).RenderScene(gv, PanelView(gv));
+    const ExportScene scene = ShadowScene(gv, ViewOf(gv));
     QCOMPARE(scene.geometry.points.size(), polytope->points.size());
     for (int i = 1; i <= gv.NumPoints; ++i) {
         // The renderer's second stage on the shadow lands where the renderer drew the point.

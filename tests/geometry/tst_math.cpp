@@ -2,6 +2,7 @@
 // the failures the renderer acts on.
 
 #include "geometry/MathProcs.h"
+#include "geometry/Orientation.h"
 #include "core/SceneMotion.h"
 
 #include <QTest>
@@ -17,10 +18,7 @@ Q_DECLARE_METATYPE(Matrix4)
 namespace {
 Matrix4 identity()
 {
-    Matrix4 m = ZeroMatrix();
-    for (int i = 0; i < 4; ++i)
-        m(i, i) = 1;
-    return m;
+    return IdentityMatrix();
 }
 QByteArray text(const Vector4 &v)
 {
@@ -50,6 +48,7 @@ private slots:
     void overflow();
     void transformAllTurnsTheScenePoints();
     void rotateAllWithoutMatrix();
+    void multiplyMatrices();
 };
 
 void tst_Math::degreeFactor()
@@ -295,6 +294,35 @@ void tst_Math::rotateAllWithoutMatrix()
     RotateAll(gv, 4, 0, 90);
     RotateAll(gv, 0, 1, std::numeric_limits<double>::infinity());
     QCOMPARE(gv.RotatedPoints[1], MakeVector4(1, 2, 3, 4));
+}
+
+// a * b applies b first: the product of the turns with exact entries is the
+// turn of the summed angle, and applied to a vector it is b then a.
+void tst_Math::multiplyMatrices()
+{
+    Matrix4 expectedIdentity = ZeroMatrix();
+    for (int i = 0; i < 4; ++i)
+        expectedIdentity(i, i) = 1;
+    QCOMPARE(IdentityMatrix(), expectedIdentity);
+    const Matrix4 xy = *MakeRotationMatrix(0, 1, 90);
+    const Matrix4 yw = *MakeRotationMatrix(3, 1, 90);
+    QCOMPARE(MultiplyMatrices(xy, xy), *MakeRotationMatrix(0, 1, 180));
+    QCOMPARE(MultiplyMatrices(IdentityMatrix(), yw), yw);
+    QCOMPARE(MultiplyMatrices(yw, IdentityMatrix()), yw);
+    const Vector4 v = MakeVector4(1, 2, 3, 4);
+    QCOMPARE(*TransformVector(v, MultiplyMatrices(yw, xy)), *TransformVector(*TransformVector(v, xy), yw));
+    QCOMPARE(*TransformVector(v, MultiplyMatrices(xy, yw)), *TransformVector(*TransformVector(v, yw), xy));
+    QVERIFY(MultiplyMatrices(xy, yw) != MultiplyMatrices(yw, xy));
+    // Element by element: row r of a against column c of b.
+    Matrix4 a = ZeroMatrix(), b = ZeroMatrix();
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            a(r, c) = r + 1;  // every row constant
+            b(r, c) = c * 10;
+        }
+    const Matrix4 p = MultiplyMatrices(a, b);
+    QCOMPARE(p(2, 3), 3.0 * (30 * 4));
+    QCOMPARE(p(0, 1), 1.0 * (10 * 4));
 }
 
 QTEST_GUILESS_MAIN(tst_Math)

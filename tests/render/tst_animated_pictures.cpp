@@ -4,6 +4,7 @@
 // picture of that turn, and nothing left at the target when a write stops.
 
 #include "render/RasterCanvas.h"
+#include "tests/support/PanelView.h"
 #include "render/Renderer.h"
 #include "core/SceneMotion.h"
 #include "render/pictures/Animation.h"
@@ -37,7 +38,7 @@ AnimationJob squareJob(int frames, std::vector<Spin> spins)
     AnimationJob job;
     job.scene = MakeScene({{1, 1, 0, 0}, {-1, 1, 0, 0}, {-1, -1, 0, 1}, {1, -1, 0, 0}},
                           {{1, 2}, {2, 3}, {3, 4}, {4, 1}});
-    job.flags.ColorW = true;
+    job.view = PanelView(job.scene, {false, true, false});
     job.frameCount = frames;
     job.spins = std::move(spins);
     return job;
@@ -50,9 +51,9 @@ QImage referenceFrame(const AnimationJob &job, int k)
     for (const Spin &spin : job.spins)
         RotateAll(gv, spin.plane.first, spin.plane.second, k * spin.degrees / job.frameCount);
     RasterCanvas s0(kWidth, kHeight), s1(kWidth, kHeight);
-    s0.SetPenWidth(job.penWidth);
-    s1.SetPenWidth(job.penWidth);
-    FrameRenderer(s0, s1).RenderScene(gv, job.flags);
+    s0.SetPenWidth(job.view.PenWidth);
+    s1.SetPenWidth(job.view.PenWidth);
+    FrameRenderer(s0, s1).RenderScene(gv, job.view);
     return (gv.DrawBuffer == 0 ? s0 : s1).image().copy();
 }
 
@@ -379,7 +380,7 @@ void tst_AnimatedPictures::abandonedWriteLeavesNothing()
         QVERIFY2(writer, error.c_str());
         FrameRenderer renderer(writer->surface(0), writer->surface(1));
         GlobalVariables gv = job.scene;
-        renderer.RenderScene(gv, job.flags);
+        renderer.RenderScene(gv, job.view);
         QVERIFY2(writer->writeFrame(gv.DrawBuffer, error), error.c_str());
         // finish() refuses a short animation, and the writer goes without it.
         QVERIFY(!writer->finish(error));

@@ -5,6 +5,7 @@
 // turning scene so that the surfaces' partial clears count too.
 
 #include "render/RasterCanvas.h"
+#include "tests/support/PanelView.h"
 #include "render/Renderer.h"
 #include "core/SceneMotion.h"
 #include "render/WorkerPool.h"
@@ -20,7 +21,7 @@
 
 using namespace quadralis;
 
-Q_DECLARE_METATYPE(RenderFlags)
+Q_DECLARE_METATYPE(PanelFlags)
 
 namespace {
 
@@ -227,11 +228,11 @@ private slots:
 void tst_ParallelRender::sameAsSerial_data()
 {
     QTest::addColumn<QString>("scene");
-    QTest::addColumn<RenderFlags>("flags");
+    QTest::addColumn<PanelFlags>("flags");
     QTest::addColumn<int>("pen");
     QTest::addColumn<QSize>("size");
 
-    const std::pair<const char *, RenderFlags> flagRows[] = {{"plain", {false, false, false}},
+    const std::pair<const char *, PanelFlags> flagRows[] = {{"plain", {false, false, false}},
                                                              {"stereo", {true, false, false}},
                                                              {"color W", {false, true, false}},
                                                              {"gradient", {false, false, true}},
@@ -248,7 +249,7 @@ void tst_ParallelRender::sameAsSerial_data()
 void tst_ParallelRender::sameAsSerial()
 {
     QFETCH(QString, scene);
-    QFETCH(RenderFlags, flags);
+    QFETCH(PanelFlags, flags);
     QFETCH(int, pen);
     QFETCH(QSize, size);
 
@@ -275,10 +276,10 @@ void tst_ParallelRender::sameAsSerial()
         threaded.push_back(std::make_unique<Threaded>(threads, start, size, pen));
 
     for (int frame = 0; frame < kFrames; ++frame) {
-        serial.RenderScene(serialState, flags);
+        serial.RenderScene(serialState, PanelView(serialState, flags));
         const QImage &expected = pictureOf(serialPair, serialState.DrawBuffer);
         for (const std::unique_ptr<Threaded> &t : threaded) {
-            t->renderer.RenderScene(t->gv, flags);
+            t->renderer.RenderScene(t->gv, PanelView(t->gv, flags));
             const QByteArray where = "threads " + QByteArray::number(t->threads) + ", frame " +
                                      QByteArray::number(frame) + ": ";
             QVERIFY2(t->gv.DrawBuffer == serialState.DrawBuffer, where.constData());

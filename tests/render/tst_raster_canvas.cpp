@@ -2,6 +2,7 @@
 // reference stepper, far and broken coordinates, rings, and whole frames of
 // the renderer.
 
+#include "tests/support/PanelView.h"
 #include "geometry/PixelMapping.h"
 #include "render/RasterCanvas.h"
 #include "render/Renderer.h"
@@ -570,7 +571,7 @@ void tst_RasterCanvas::frameDots()
     QFETCH(QPoint, red);
     Frame f;
     GlobalVariables gv = MakeScene({point});
-    f.renderer.RenderScene(gv, RenderFlags{stereo, false, false});
+    f.renderer.RenderScene(gv, PanelView(gv, {stereo, false, false}));
     const RasterCanvas &c = f.drawn(gv);
     QCOMPARE(at(c, blue.x(), blue.y()), opaque(kPureBlue));
     if (red != QPoint(-1, -1))
@@ -584,7 +585,7 @@ void tst_RasterCanvas::stereoDepthZeroIsMagenta()
     GlobalVariables gv = MakeScene({MakeVector4(0, 0, 0, 0), MakeVector4(1, 0, 0, 0), MakeVector4(0, 1, 1, 1)},
                                    {{1, 2}, {2, 3}});
     gv.StereoDepth = 0;
-    f.renderer.RenderScene(gv, RenderFlags{true, false, false});
+    f.renderer.RenderScene(gv, PanelView(gv, {true, false, false}));
     const RasterCanvas &c = f.drawn(gv);
     int lit = 0;
     for (int y = 0; y < 480; ++y)
@@ -604,7 +605,7 @@ void tst_RasterCanvas::colourByWOnPixels()
     // W from 0 to 4, Gradient alone: the line at W 4 is blue 12, the dots stay pure blue.
     GlobalVariables gv = MakeScene({MakeVector4(-1, -1, 0, 0), MakeVector4(0, 0, 0, 4), MakeVector4(1, 0, 0, 4)},
                                    {{2, 3}});
-    f.renderer.RenderScene(gv, RenderFlags{false, false, true});
+    f.renderer.RenderScene(gv, PanelView(gv, {false, false, true}));
     const RasterCanvas &c = f.drawn(gv);
     QCOMPARE(at(c, 331, 240), opaque(MakeRgb(0, 0, 12)));
     QCOMPARE(at(c, 352, 240), opaque(MakeRgb(0, 0, 12)));
@@ -618,16 +619,16 @@ void tst_RasterCanvas::framesAlternate()
 {
     Frame f;
     GlobalVariables gv = MakeScene({MakeVector4(0, 0, 0, 0)});
-    f.renderer.RenderScene(gv, {});
+    f.renderer.RenderScene(gv, PanelView(gv));
     QCOMPARE(at(f.surface1, 320, 240), opaque(kPureBlue));
     QCOMPARE(litCount(f.surface0), 0);
     gv.RotatedPoints[1] = MakeVector4(1, 0, 0, 0);
-    f.renderer.RenderScene(gv, {});
+    f.renderer.RenderScene(gv, PanelView(gv));
     QCOMPARE(at(f.surface0, 416, 240), opaque(kPureBlue));
     QCOMPARE(litCount(f.surface0), 1);
     QCOMPARE(at(f.surface1, 320, 240), opaque(kPureBlue));  // the previous frame is left alone
     gv.RotatedPoints[1] = MakeVector4(0, 1, 0, 0);
-    f.renderer.RenderScene(gv, {});
+    f.renderer.RenderScene(gv, PanelView(gv));
     QCOMPARE(litCount(f.surface1), 1);  // cleared before drawing
     QCOMPARE(at(f.surface1, 320, 336), opaque(kPureBlue));
 }
@@ -636,10 +637,10 @@ void tst_RasterCanvas::noFrameWhileNotLoaded()
 {
     Frame f;
     GlobalVariables gv = MakeScene({MakeVector4(0, 0, 0, 0)});
-    f.renderer.RenderScene(gv, {});
+    f.renderer.RenderScene(gv, PanelView(gv));
     gv.FileLoaded = false;
     gv.RotatedPoints[1] = MakeVector4(1, 0, 0, 0);
-    f.renderer.RenderScene(gv, {});
+    f.renderer.RenderScene(gv, PanelView(gv));
     QCOMPARE(litCount(f.surface0), 0);
     QCOMPARE(at(f.surface1, 320, 240), opaque(kPureBlue));
     QCOMPARE(litCount(f.surface1), 1);
@@ -651,7 +652,7 @@ void tst_RasterCanvas::segmentToAPointAtTheEye()
     // The segment to it runs from the centre with slope 1/3 off the right edge.
     Frame f;
     GlobalVariables gv = MakeScene({MakeVector4(0, 0, 0, 0), MakeVector4(1, 1.0 / 3, 0, -5)}, {{1, 2}});
-    f.renderer.RenderScene(gv, {});
+    f.renderer.RenderScene(gv, PanelView(gv));
     const RasterCanvas &c = f.drawn(gv);
     for (int x = 320; x < 640; ++x) {
         const int y = 240 + int(std::nearbyint((x - 320) / 3.0));
@@ -668,7 +669,7 @@ void tst_RasterCanvas::segmentBetweenTwoFarPoints()
     RasterCanvas surface0(200, 150), surface1(200, 150);
     FrameRenderer renderer(surface0, surface1, nullptr);
     GlobalVariables gv = MakeScene({MakeVector4(1e17, 4e16, 0, 0), MakeVector4(-1e17, -4e16, 0, 0)}, {{1, 2}});
-    renderer.RenderScene(gv, {});
+    renderer.RenderScene(gv, PanelView(gv));
     const RasterCanvas &c = gv.DrawBuffer == 0 ? surface0 : surface1;
     float ends[4];
     const PixelMapping pixels = MapToSurface(200, 150, gv.ViewScale);
@@ -698,7 +699,7 @@ void tst_RasterCanvas::behindAnEyeAndOverflow()
     QFETCH(QPoint, mirrored);
     Frame f;
     GlobalVariables gv = MakeScene({bad, MakeVector4(0, 0, 0, 0), MakeVector4(1, 0, 0, 0)}, {{1, 2}, {1, 3}, {2, 3}});
-    f.renderer.RenderScene(gv, RenderFlags{true, true, true});
+    f.renderer.RenderScene(gv, PanelView(gv, {true, true, true}));
     const RasterCanvas &c = f.drawn(gv);
     QVERIFY(at(c, 370, 240) != kBlack);  // the line between the good points
     if (mirrored == QPoint(-1, -1)) {
@@ -718,7 +719,7 @@ void tst_RasterCanvas::wideFrame()
     Frame f;
     f.setPenWidth(3);
     GlobalVariables gv = MakeScene({MakeVector4(0, 0, 0, 0), MakeVector4(1, 0, 0, 0)}, {{1, 2}});
-    f.renderer.RenderScene(gv, {});
+    f.renderer.RenderScene(gv, PanelView(gv));
     const RasterCanvas &c = f.drawn(gv);
     QCOMPARE(litBounds(c), QRect(319, 239, 416 - 319 + 2, 3));
     QCOMPARE(litCount(c), 99 * 3);

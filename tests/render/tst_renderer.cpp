@@ -2,6 +2,7 @@
 // colours, the order of the calls, the alternating surfaces and the faults
 // the renderer steps over.
 
+#include "tests/support/PanelView.h"
 #include "render/Renderer.h"
 #include "tests/support/RecordingCanvas.h"
 #include "tests/render/SceneBuilder.h"
@@ -85,13 +86,13 @@ void tst_Renderer::viewScale()
 {
     Frame f;
     GlobalVariables gv = MakeScene({MakeVector4(0, 0, 0, 0)});
-    f.renderer.RenderScene(gv, {});
+    f.renderer.RenderScene(gv, PanelView(gv));
     QCOMPARE(gv.ViewScale, startViewScale());
     QVERIFY(std::fabs(gv.ViewScale - 96) < 1e-12);
     // The scale follows the height of surface 1 only.
     f.surface0.setSize(100, 100);
     f.surface1.setSize(640, 960);
-    f.renderer.RenderScene(gv, {});
+    f.renderer.RenderScene(gv, PanelView(gv));
     QVERIFY(std::fabs(gv.ViewScale - 192) < 1e-12);
 }
 
@@ -129,7 +130,7 @@ void tst_Renderer::dotPositions()
 
     Frame f;
     GlobalVariables gv = MakeScene({point});
-    f.renderer.RenderScene(gv, RenderFlags{stereo, false, false});
+    f.renderer.RenderScene(gv, PanelView(gv, {stereo, false, false}));
     const auto dots = f.drawn(gv).callsOf(CanvasCall::Kind::Dot);
     QCOMPARE(dots.size(), stereo ? size_t{2} : size_t{1});
     QVERIFY2(near(dotAt(dots[0]), first), describe(dots).constData());
@@ -150,7 +151,7 @@ void tst_Renderer::screenPointsStored()
 {
     Frame f;
     GlobalVariables gv = MakeScene({MakeVector4(2, 3, 2, 5)});
-    f.renderer.RenderScene(gv, {});
+    f.renderer.RenderScene(gv, PanelView(gv));
     // Projection units, not pixels; without stereo the second array holds the W projection alone.
     QVERIFY(std::fabs(gv.ScreenPoints[1].X - 5.0 / 7) < 1e-12);
     QVERIFY(std::fabs(gv.ScreenPoints[1].Y - 1.5 * 5 / 7) < 1e-12);
@@ -165,7 +166,7 @@ void tst_Renderer::stereoDepthZeroCoincides()
     Frame f;
     GlobalVariables gv = MakeScene({MakeVector4(0, 0, 0, 0), MakeVector4(1, 0.5, 2, 1)}, {{1, 2}});
     gv.StereoDepth = 0;
-    f.renderer.RenderScene(gv, RenderFlags{true, false, false});
+    f.renderer.RenderScene(gv, PanelView(gv, {true, false, false}));
     const RecordingCanvas &c = f.drawn(gv);
     const auto dots = c.callsOf(CanvasCall::Kind::Dot);
     const auto segments = c.callsOf(CanvasCall::Kind::Segment);
@@ -209,7 +210,7 @@ void tst_Renderer::colorWTable()
         gv.RotatedPoints[3].W = gv.RotatedPoints[4].W = 0;
     if (meanW == 200)
         gv.RotatedPoints[3].W = gv.RotatedPoints[4].W = 200;
-    f.renderer.RenderScene(gv, RenderFlags{true, true, false});
+    f.renderer.RenderScene(gv, PanelView(gv, {true, true, false}));
     const auto segments = f.drawn(gv).callsOf(CanvasCall::Kind::Segment);
     QCOMPARE(segments.size(), size_t{2});
     QCOMPARE(segments[0].colour, MakeRgb(red, green, blue));
@@ -251,7 +252,7 @@ void tst_Renderer::gradientAndRange()
     const double last = static_cast<double>(ws.size());
     Frame f;
     GlobalVariables gv = MakeScene(points, {{last, last}});
-    f.renderer.RenderScene(gv, RenderFlags{false, colorW, gradient});
+    f.renderer.RenderScene(gv, PanelView(gv, {false, colorW, gradient}));
     const auto segments = f.drawn(gv).callsOf(CanvasCall::Kind::Segment);
     QCOMPARE(segments.size(), size_t{1});
     QCOMPARE(segments[0].colour, MakeRgb(red, green, blue));
@@ -261,7 +262,7 @@ void tst_Renderer::plainColours()
 {
     Frame f;
     GlobalVariables gv = MakeScene({MakeVector4(0, 0, 0, 0), MakeVector4(1, 0, 0, 3)}, {{1, 2}, {2, 1}});
-    f.renderer.RenderScene(gv, RenderFlags{true, false, false});
+    f.renderer.RenderScene(gv, PanelView(gv, {true, false, false}));
     const auto segments = f.drawn(gv).callsOf(CanvasCall::Kind::Segment);
     QCOMPARE(segments.size(), size_t{4});
     for (size_t i = 0; i < segments.size(); ++i)
@@ -274,19 +275,19 @@ void tst_Renderer::alternatingSurfaces()
     GlobalVariables gv = MakeScene({MakeVector4(0, 0, 0, 0)});
     QCOMPARE(gv.BufferSelect, false);
 
-    f.renderer.RenderScene(gv, {});
+    f.renderer.RenderScene(gv, PanelView(gv));
     QCOMPARE(gv.DrawBuffer, 1);
     QCOMPARE(gv.BufferSelect, true);
     QVERIFY(f.surface0.calls.empty());
     QCOMPARE(f.surface1.bringToFrontCount, 1);
 
-    f.renderer.RenderScene(gv, {});
+    f.renderer.RenderScene(gv, PanelView(gv));
     QCOMPARE(gv.DrawBuffer, 0);
     QCOMPARE(gv.BufferSelect, false);
     QCOMPARE(f.surface0.bringToFrontCount, 1);
     QCOMPARE(f.surface1.bringToFrontCount, 1);
 
-    f.renderer.RenderScene(gv, {});
+    f.renderer.RenderScene(gv, PanelView(gv));
     QCOMPARE(gv.DrawBuffer, 1);
     QCOMPARE(f.surface1.bringToFrontCount, 2);
 }
@@ -295,14 +296,14 @@ void tst_Renderer::nothingWhileNotLoaded()
 {
     Frame f;
     GlobalVariables gv = MakeScene({MakeVector4(1, 0, 0, 0)}, {{1, 1}});
-    f.renderer.RenderScene(gv, {});
+    f.renderer.RenderScene(gv, PanelView(gv));
     const double scale = gv.ViewScale;
     f.surface0.clearCalls();
     f.surface1.clearCalls();
 
     gv.FileLoaded = false;
     gv.ZoomZ = 10;  // would change the scale if anything ran
-    f.renderer.RenderScene(gv, RenderFlags{true, true, true});
+    f.renderer.RenderScene(gv, PanelView(gv, {true, true, true}));
     QVERIFY(f.surface0.calls.empty());
     QVERIFY(f.surface1.calls.empty());
     QCOMPARE(gv.DrawBuffer, 1);
@@ -315,7 +316,7 @@ void tst_Renderer::callOrder()
     Frame f;
     GlobalVariables gv = MakeScene({MakeVector4(0, 0, 0, 0), MakeVector4(1, 0, 0, 0), MakeVector4(0, 1, 0, 0)},
                                    {{1, 2}, {2, 3}, {3, 1}});
-    f.renderer.RenderScene(gv, RenderFlags{true, false, false});
+    f.renderer.RenderScene(gv, PanelView(gv, {true, false, false}));
     const std::vector<CanvasCall> &calls = f.surface1.calls;
     QCOMPARE(calls.size(), size_t{2 + 6 + 6 + 1});
     QVERIFY(calls[0].kind == CanvasCall::Kind::MergePen);
@@ -339,7 +340,7 @@ void tst_Renderer::penWidthUntouched()
     f.surface1.SetPenWidth(3);
     f.surface1.clearCalls();
     GlobalVariables gv = MakeScene({MakeVector4(0, 0, 0, 0)}, {{1, 1}});
-    f.renderer.RenderScene(gv, {});
+    f.renderer.RenderScene(gv, PanelView(gv));
     QVERIFY(f.surface1.callsOf(CanvasCall::Kind::PenWidth).empty());
     for (const CanvasCall &c : f.surface1.calls)
         QCOMPARE(c.penWidth, 3);
@@ -360,11 +361,11 @@ void tst_Renderer::zoomZeroKeepsViewScale()
     QFETCH(double, fieldOfView);
     Frame f;
     GlobalVariables gv = MakeScene({MakeVector4(0, 0, 0, 0), MakeVector4(1, 1, 1, 1)}, {{1, 2}});
-    f.renderer.RenderScene(gv, {});
+    f.renderer.RenderScene(gv, PanelView(gv));
     const double before = gv.ViewScale;
     gv.ZoomZ = zoomZ;
     gv.FieldOfView = fieldOfView;
-    f.renderer.RenderScene(gv, RenderFlags{true, true, true});
+    f.renderer.RenderScene(gv, PanelView(gv, {true, true, true}));
     QCOMPARE(gv.ViewScale, before);
     QCOMPARE(f.surface0.bringToFrontCount, 1);  // the frame still completes
 }
@@ -411,7 +412,7 @@ void tst_Renderer::faultyPoints()
     Frame f;
     GlobalVariables gv = MakeScene(std::vector<Vector4>(points.begin(), points.end()), {{1, 2}, {1, 3}, {2, 3}});
     gv.Translation = translation;
-    f.renderer.RenderScene(gv, RenderFlags{false, true, true});
+    f.renderer.RenderScene(gv, PanelView(gv, {false, true, true}));
     const auto gotDots = f.drawn(gv).callsOf(CanvasCall::Kind::Dot);
     const auto gotSegments = f.drawn(gv).callsOf(CanvasCall::Kind::Segment);
     QVERIFY2(gotDots.size() == size_t(dots.size()), describe(gotDots).constData());
@@ -459,7 +460,7 @@ void tst_Renderer::lineEnds()
 
     Frame f;
     GlobalVariables gv = MakeScene({MakeVector4(1, 0, 0, 0), MakeVector4(0, 1, 0, 0)}, {{1, to}, {2, 1}});
-    f.renderer.RenderScene(gv, RenderFlags{});
+    f.renderer.RenderScene(gv, PanelView(gv));
     const auto segments = f.drawn(gv).callsOf(CanvasCall::Kind::Segment);
     QCOMPARE(segments.size(), drawn ? size_t{2} : size_t{1});
     if (drawn)

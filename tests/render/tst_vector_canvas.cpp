@@ -3,6 +3,7 @@
 // geometry of dots and segments, clipping, skipped coordinates and modes.
 
 #include "geometry/Item.h"
+#include "tests/support/PanelView.h"
 #include "render/Renderer.h"
 #include "render/pictures/SvgDocument.h"
 #include "render/pictures/VectorCanvas.h"
@@ -184,20 +185,20 @@ void tst_VectorCanvas::framesMatchTheRasterCalls()
                                {{1, 2}, {2, 3}, {3, 4}, {4, 1}, {1, 3}})
                    : tesseract();
     scene.StereoDepth = depth;
-    const RenderFlags flags{stereo, colorW, gradient};
+    const PanelFlags flags{stereo, colorW, gradient};
 
     GlobalVariables recordedState = scene;
     RecordingCanvas r0, r1;
     r0.SetPenWidth(pen);
     r1.SetPenWidth(pen);
-    FrameRenderer(r0, r1).RenderScene(recordedState, flags);
+    FrameRenderer(r0, r1).RenderScene(recordedState, PanelView(recordedState, flags));
     const RecordingCanvas &recorded = recordedState.DrawBuffer == 0 ? r0 : r1;
 
     GlobalVariables vectorState = scene;
     VectorCanvas v0, v1;
     v0.SetPenWidth(pen);
     v1.SetPenWidth(pen);
-    FrameRenderer(v0, v1).RenderScene(vectorState, flags);
+    FrameRenderer(v0, v1).RenderScene(vectorState, PanelView(vectorState, flags));
     QCOMPARE(vectorState.DrawBuffer, recordedState.DrawBuffer);
     const SvgParts svg = parse(SvgDocument(vectorState.DrawBuffer == 0 ? v0 : v1));
     QVERIFY2(svg.error.isEmpty(), qPrintable(svg.error));

@@ -1,3 +1,4 @@
+#include "tests/support/PanelView.h"
 #include "ui/tools/frmSphereCreator.h"
 
 #include "geometry/Item.h"
@@ -257,7 +258,7 @@ void tst_frmSphereCreator::createWithoutLoadedFileDrawsNothing()
 {
     CountingCanvas surface0, surface1;
     FrameRenderer renderer(surface0, surface1);
-    frontend.onRender = [&] { renderer.RenderScene(gv, RenderFlags{}); };
+    frontend.onRender = [&] { renderer.RenderScene(gv, PanelView(gv)); };
     gv.CurrentFile = "before.4d";
     QVERIFY(!gv.FileLoaded);
 

@@ -8,6 +8,8 @@
 #include "ui/main/HoldButton.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "geometry/MathProcs.h"
+#include "geometry/Orientation.h"
+#include "geometry/PointTransforms.h"
 #include "core/NumberText.h"
 #include "tests/ui/RunEventLoop.h"
 #include "ui/main/StartupSequence.h"
@@ -45,12 +47,18 @@ using Turns = std::vector<Turn>;
 Vector4Array turned(const GlobalVariables &gv, const Turns &turns)
 {
     Vector4Array points = gv.Points;
-    for (const Turn &t : turns) {
-        const Matrix4 m = *MakeRotationMatrix(t.first, t.second, t.degrees);
-        for (size_t k = 1; k < points.size(); ++k)
-            points[k] = *TransformVector(points[k], m);
-    }
+    for (const Turn &t : turns)
+        TransformAll(points, gv.NumPoints, *MakeRotationMatrix(t.first, t.second, t.degrees));
     return points;
+}
+
+// The product of the turns' step matrices, the last turn leftmost.
+Matrix4 productOf(const Turns &turns)
+{
+    Matrix4 product = IdentityMatrix();
+    for (const Turn &t : turns)
+        product = MultiplyMatrices(*MakeRotationMatrix(t.first, t.second, t.degrees), product);
+    return product;
 }
 
 double component(const Vector4 &v, int axis)
@@ -130,6 +138,7 @@ private slots:
     void unusableBoxKeepsTicking_data();
     void unusableBoxKeepsTicking();
     void rotationResetAfterLongRotation();
+    void orientationIsTheProductOfTheTurns();
     void translationResetOverInvalidText();
     void dragTurns_data();
     void dragTurns();
@@ -450,6 +459,48 @@ void tst_Motion::rotationResetAfterLongRotation()
     QCOMPARE(f.gv.RotatedPoints, f.gv.Points);
     QCOMPARE(f.frames(), frames + 1);
     QCOMPARE(f.front()->canvas().image(), firstFrame);
+}
+
+// Held buttons and a drag, in any order: the orientation is the product of
+// every step matrix applied, in the order applied, until the rotation Reset.
+void tst_Motion::orientationIsTheProductOfTheTurns()
+{
+    Started f(hypercube());
+    Turns applied;
+    auto hold = [&](const char *name, Qt::MouseButton button, Turn step) {
+        const long long before = f.frames();
+        QTest::mousePress(f.hold(name), button);
+        QVERIFY(runUntil([&] { return f.frames() >= before + 3; }));
+        QTest::mouseRelease(f.hold(name), button);
+        applied.insert(applied.end(), static_cast<size_t>(f.frames() - before), step);  // a frame a tick
+    };
+    hold("cmdRotate(3)", Qt::RightButton, Turn{3, 0, 2});  // XW
+    DisplaySurface *surface = f.front();
+    QTest::mousePress(surface, Qt::LeftButton, {}, f.centre());
+    moveWith(surface, {}, f.centre() + QPoint(5, 7));
+    QVERIFY(runUntil([&] { return !f.gv.Rotating; }));
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, f.centre() + QPoint(5, 7));
+    applied.push_back(Turn{0, 2, -2});  // the drag's X-Z, then its Y-Z
+    applied.push_back(Turn{1, 2, -4});
+    hold("cmdRotate(1)", Qt::MiddleButton, Turn{1, 2, 10});  // YZ
+    QVERIFY(applied.size() >= 8);
+
+    const Matrix4 product = productOf(applied);
+    QVERIFY(f.gv.Orientation == product);
+    QVERIFY(f.window->viewState().Orientation == product);
+    QCOMPARE(f.gv.RotatedPoints, turned(f.gv, applied));
+    // The orientation turns the loaded scene into the turned one, up to rounding.
+    Vector4Array oriented = f.gv.Points;
+    TransformAll(oriented, f.gv.NumPoints, product);
+    for (int k = 1; k <= f.gv.NumPoints; ++k) {
+        const Vector4 &a = oriented[size_t(k)];
+        const Vector4 &b = f.gv.RotatedPoints[size_t(k)];
+        QVERIFY(std::abs(a.X - b.X) + std::abs(a.Y - b.Y) + std::abs(a.Z - b.Z) + std::abs(a.W - b.W) < 1e-12);
+    }
+
+    QTest::mouseClick(f.find<QPushButton>("cmdRotReset"), Qt::LeftButton);
+    QVERIFY(f.gv.Orientation == IdentityMatrix());
+    QVERIFY(f.window->viewState().Orientation == IdentityMatrix());
 }
 
 void tst_Motion::translationResetOverInvalidText()

@@ -5,6 +5,8 @@
 #include "ui/main/DisplaySurface.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/main/StartupSequence.h"
+#include "render/RasterCanvas.h"
+#include "render/Renderer.h"
 #include "tests/support/FifoUnblocker.h"
 #include "tests/support/TempDir.h"
 
@@ -83,6 +85,7 @@ private slots:
     void unusableCursorFiles_data();
     void unusableCursorFiles();
     void barsReachedByTab();
+    void viewIsWhatThePanelsShow();
 
 private:
     // A window started on the hypercube, shown, with its first frame drawn.
@@ -444,6 +447,49 @@ void tst_ViewPanel::barsReachedByTab()
     QCOMPARE(f.gv.MotionSpeed, 1.0);
 }
 
+// The window's view holds what its boxes, bars and check boxes show, and that
+// view drawn afresh on surfaces of the display's size is the window's picture.
+void tst_ViewPanel::viewIsWhatThePanelsShow()
+{
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dataDir()));  // the stereo cursors
+    Started f(hypercube());
+    type(f.find<QLineEdit>("txtFOV"), "60");
+    type(f.find<QLineEdit>("txtZoom(0)"), "4");
+    type(f.find<QLineEdit>("txtZoom(1)"), "6");
+    type(f.find<QLineEdit>("txtTrans(1)"), "0.5");
+    click(f.find<QCheckBox>("chkGradient"));
+    click(f.find<QCheckBox>("chkStereo"));
+    QTest::keyClick(f.find<QScrollBar>("hscLineWidth"), Qt::Key_Right);
+    QTest::keyClick(f.find<QScrollBar>("hscLineWidth"), Qt::Key_Right);
+    QTest::keyClick(f.find<QScrollBar>("hscStereo"), Qt::Key_Left);
+    QDir::setCurrent(previous);
+
+    const ViewState view = f.window->viewState();
+    QCOMPARE(view.FieldOfView, radians(60));
+    QCOMPARE(view.ZoomZ, 4.0);
+    QCOMPARE(view.ZoomW, 6.0);
+    QVERIFY(view.Translation == (Vector4{0, 0.5, 0, 0}));
+    QCOMPARE(view.StereoDepth, 9.0);
+    QVERIFY(view.Stereo && view.Gradient && !view.ColorW);
+    QCOMPARE(view.PenWidth, 3);
+    QVERIFY(view.Orientation == IdentityMatrix());
+    QVERIFY(view.ProjectionKind == ProjectionMode::Perspective && view.StereoKind == StereoMode::RedBlue);
+
+    // Unchecking a box changes the view at once: nothing is kept beside the control.
+    click(f.find<QCheckBox>("chkGradient"));
+    QVERIFY(!f.window->viewState().Gradient);
+    click(f.find<QCheckBox>("chkGradient"));
+    QVERIFY(f.window->viewState() == view);
+
+    const QImage shown = f.surface(f.gv.DrawBuffer)->canvas().image();
+    GlobalVariables scene = f.gv;
+    RasterCanvas s0(shown.width(), shown.height()), s1(shown.width(), shown.height());
+    s0.SetPenWidth(view.PenWidth);
+    s1.SetPenWidth(view.PenWidth);
+    FrameRenderer(s0, s1).RenderScene(scene, view);
+    QCOMPARE((scene.DrawBuffer == 0 ? s0 : s1).image(), shown);
+}
+
 QTEST_MAIN(tst_ViewPanel)
 #include "tst_view_panel.moc"
-

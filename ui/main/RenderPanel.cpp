@@ -66,6 +66,11 @@ bool RenderPanel::colorWChecked() const
     return chkColorW->isChecked();
 }
 
+int RenderPanel::lineWidth() const
+{
+    return hscLineWidth->value();
+}
+
 int RenderPanel::speed() const
 {
     return hscSpeed->value();

@@ -27,6 +27,8 @@ public:
     bool stereoChecked() const;
     bool gradientChecked() const;
     bool colorWChecked() const;
+    // The "Width" bar's value, the pen width of both display surfaces.
+    int lineWidth() const;
     // The "Speed" bar's value, which the translation and zoom holds read at every tick.
     int speed() const;
 

@@ -192,14 +192,19 @@ void frmMain::applyLayout()
     lblStatus->setGeometry(TwipsRect(0, layout_.statusTop, layout_.statusWidth, kStatusHeight, dpi()));
 }
 
-quadralis::RenderFlags frmMain::renderFlags() const
+ViewState frmMain::viewState() const
 {
-    return quadralis::RenderFlags{fraRender->stereoChecked(), fraRender->colorWChecked(), fraRender->gradientChecked()};
+    ViewState view = ViewOf(gv_);
+    view.Stereo = fraRender->stereoChecked();
+    view.Gradient = fraRender->gradientChecked();
+    view.ColorW = fraRender->colorWChecked();
+    view.PenWidth = fraRender->lineWidth();
+    return view;
 }
 
 void frmMain::RenderScene()
 {
-    renderer_->RenderScene(gv_, renderFlags());
+    renderer_->RenderScene(gv_, viewState());
 }
 
 void frmMain::setMessagePresenter(MessagePresenter presenter)

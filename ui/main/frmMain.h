@@ -7,6 +7,7 @@
 
 #include "core/Frontend.h"
 #include "core/GlobalVariables.h"
+#include "core/ViewState.h"
 #include "geometry/Item.h"
 #include "ui/main/MainLayout.h"
 #include "render/Renderer.h"
@@ -40,9 +41,12 @@ public:
     // The window's side of the logic: modal messages, caption, frames.
     Frontend &frontend();
 
-    // Draws one frame with the Render panel's flags.
+    // Draws one frame of the shared scene in viewState().
     void RenderScene();
-    quadralis::RenderFlags renderFlags() const;
+    // The view on show: the view parameters and orientation of the shared
+    // state with the Render panel's check boxes and pen width, read from the
+    // controls, which keep them.
+    ViewState viewState() const;
     const FrameRenderer &renderer() const { return *renderer_; }
     FrameRenderer &renderer() { return *renderer_; }
 

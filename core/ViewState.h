@@ -1,0 +1,53 @@
+#pragma once
+// The view as one value: everything that decides the picture apart from the
+// scene. The renderer draws a scene with one; the window makes it from the
+// shared state and its Render panel, the command line from its options, the
+// OBJ export reads it. Equal views of one scene give equal pictures.
+//
+// A new kind of view (another projection or stereo mode, say) is a field
+// here with its default the picture of today, read where the picture is
+// made: ProjectionOf for the projection, the renderer for the rest.
+
+#include "geometry/MathProcs.h"
+#include "geometry/Orientation.h"
+#include "geometry/Projection.h"
+#include "geometry/Vector4.h"
+
+namespace quadralis {
+
+struct GlobalVariables;
+
+struct ViewState {
+    double FieldOfView = 0;  // radians
+    double ZoomZ = 0;        // camera distance of the 3D-to-2D projection
+    double ZoomW = 0;        // camera distance of the 4D-to-3D projection
+    Vector4 Translation;     // added to every point
+    double StereoDepth = 0;  // degrees between the two pictures of a stereo pair
+    // The Render panel's check boxes.
+    bool Stereo = false;
+    bool Gradient = false;
+    bool ColorW = false;
+    int PenWidth = 1;  // pixels, 1..10, of both surfaces
+    // The product of the turns applied since ResetRotation (the Orientation
+    // of GlobalVariables): the turned scene is the loaded one in this
+    // orientation, up to rounding. It does not take part in drawing, which
+    // reads the turned points.
+    Matrix4 Orientation = IdentityMatrix();
+    ProjectionMode ProjectionKind = ProjectionMode::Perspective;
+    StereoMode StereoKind = StereoMode::RedBlue;
+
+    friend bool operator==(const ViewState &, const ViewState &) = default;
+};
+
+// The view at start-up: field of view pi / 2, zooms 5 and 5, no translation,
+// stereo depth 10, the flags off, pen width 1, no turn.
+ViewState StartView();
+
+// The view parameters and the orientation of `gv`; the Render panel's part
+// (flags off, pen width 1) is for the caller to set.
+ViewState ViewOf(const GlobalVariables &gv);
+
+// What the projection of `view` needs: its mode, translation and zooms.
+Projection ProjectionOf(const ViewState &view);
+
+}  // namespace quadralis
