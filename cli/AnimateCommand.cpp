@@ -112,9 +112,10 @@ std::string usage()
     AnimateOptions unused;
     std::string text = "usage: quadralis-cli animate FILE -o OUT --spin PLANE=DEG [options]\n" +
                        OptionsUsage(animateOptionTable(unused));
-    text += "Frame k of N turns the scene, after the --rotate turns in their order, by k*DEG/N in each\n"
-            "--spin plane in the order given, one rotation per plane: the picture that\n"
-            "'render --rotate ... --rotate PLANE=k*DEG/N' draws. A spin of 360 loops without a jump.\n";
+    text += "Frame k of N turns the scene, after the --rotate turns in their order and any --matrix, by k*DEG/N\n"
+            "in each --spin plane in the order given, one rotation per plane: the picture that\n"
+            "'render --rotate ... --rotate PLANE=k*DEG/N' draws (after a --matrix, a --matrix of that turn).\n"
+            "A spin of 360 loops without a jump.\n";
     text += "formats:\n";
     for (const PictureFormat &f : PictureFormats())
         if (f.animated())

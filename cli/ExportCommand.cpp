@@ -18,7 +18,7 @@ namespace {
 
 // The view options that shape the 3D shadow: the first perspective stage
 // reads the turns, the translation and the W distance.
-constexpr const char *kShadowOptions[] = {"--rotate", "--translate", "--zoom"};
+constexpr const char *kShadowOptions[] = {"--rotate", "--matrix", "--translate", "--zoom"};
 
 struct ExportOptions {
     std::string input;

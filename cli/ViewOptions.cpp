@@ -2,6 +2,7 @@
 
 #include "core/NumberText.h"
 #include "core/SceneMotion.h"
+#include "geometry/Item.h"
 #include "render/Renderer.h"
 #include "render/pictures/PictureWriter.h"
 
@@ -158,6 +159,22 @@ Options ViewOptionTable(ViewOptions &view)
                    view.rotations.emplace_back(plane, degrees);
                    return true;
                }},
+        Option{"--matrix", "", "A11..A44",
+               "turn the scene by a matrix, 16 numbers A11,A12,...,A44 row by row, after the --rotate turns "
+               "(repeatable, in order)",
+               [&view](const std::string &value, std::string &problem) {
+                   const auto a = numbers(value, ',', 16);
+                   if (!a) {
+                       problem = "expected 16 numbers A11,A12,...,A44, row by row, got '" + value + "'";
+                       return false;
+                   }
+                   Matrix4 m;
+                   for (int r = 0; r < 4; ++r)
+                       for (int c = 0; c < 4; ++c)
+                           m(r, c) = Item(*a, 4 * r + c);
+                   view.matrices.push_back(m);
+                   return true;
+               }},
         valueRow(
             "--translate", "X,Y,Z,W", "translation (default 0,0,0,0)", view.state.Translation,
             [](const std::string &v) -> std::optional<Vector4> {
@@ -200,6 +217,8 @@ ViewState ApplyView(const ViewOptions &view, GlobalVariables &gv)
 {
     for (const auto &[plane, degrees] : view.rotations)
         RotateAll(gv, plane->first, plane->second, degrees);  // as the rotate buttons turn
+    for (const Matrix4 &m : view.matrices)
+        TransformAll(gv, m);
     ViewState shown = view.state;
     shown.Orientation = gv.Orientation;
     return shown;

@@ -26,10 +26,11 @@ struct ViewOptions {
     int width = 640;
     int height = 480;
     std::vector<std::pair<const RotationPlane *, double>> rotations;  // --rotate, in the order given
+    std::vector<Matrix4> matrices;  // --matrix, in the order given
     ViewState state = StartView();  // the start view with what the options set; no turn
 };
 
-// The rows --size, --rotate, --translate, --zoom, --fov, --stereo,
+// The rows --size, --rotate, --matrix, --translate, --zoom, --fov, --stereo,
 // --color-w, --gradient, --width and --depth, each storing into `view` (which
 // must outlive the table).
 Options ViewOptionTable(ViewOptions &view);
@@ -47,8 +48,9 @@ bool ReadPlaneAngle(const std::string &text, const RotationPlane *&plane, double
 std::string PlaneNames();
 
 // Turns the scene of `gv` as the options say: the --rotate turns in their
-// order (RotateAll, as the rotate buttons turn). Returns the view to draw it
-// in: the options' view in the orientation those turns give.
+// order (RotateAll, as the rotate buttons turn), then each --matrix
+// (TransformAll, as TransformVector applies a matrix). Returns the view to
+// draw it in: the options' view in the orientation those turns give.
 ViewState ApplyView(const ViewOptions &view, GlobalVariables &gv);
 
 // Draws one frame of `gv` in `view` on the writer's two surfaces (given the

@@ -5,6 +5,7 @@
 
 #include "tests/support/ApngReader.h"
 #include "tests/support/CliRunner.h"
+#include "tests/support/MatrixOption.h"
 #include "tests/support/TempDir.h"
 
 #include <QDir>
@@ -26,6 +27,7 @@ private slots:
     void framesAreRenderPictures_data();
     void framesAreRenderPictures();
     void fullTurnLoops();
+    void matrixTurnsBeforeTheSpins();
     void webpmuxCountsTheFrames();
     void frameSequenceNames_data();
     void frameSequenceNames();
@@ -177,6 +179,30 @@ void tst_AnimateCli::fullTurnLoops()
     QVERIFY(rgb(QImage(dir.filePath("f0001.png"))) != frame0);
 }
 
+// A --matrix of a rotation stands for the same --rotate: with it every frame
+// starts from the scene it turns, and the spins come after it.
+void tst_AnimateCli::matrixTurnsBeforeTheSpins()
+{
+    QTemporaryDir dir;
+    const QStringList common{"--frames", "4", "--size", "160x120", "--color-w", "--spin", "XW=360"};
+    const QString byRotate = dir.filePath("rotate.png");
+    const QString byMatrix = dir.filePath("matrix.png");
+    CliResult r = RunCli(QStringList{"animate", scene(), "-o", byRotate, "--rotate", "YZ=25"} + common);
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    r = RunCli(QStringList{"animate", scene(), "-o", byMatrix, "--matrix", RotationMatrixOption(1, 2, 25)} + common);
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    QFile a(byRotate), b(byMatrix);
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    const ApngFile rotated = ReadApng(a.readAll());
+    const ApngFile turned = ReadApng(b.readAll());
+    QVERIFY(rotated.problem.isEmpty() && turned.problem.isEmpty());
+    QCOMPARE(turned.frames.size(), 4);
+    for (int k = 0; k < 4; ++k)
+        QVERIFY2(turned.frames[k].image == rotated.frames[k].image, qPrintable(QString("frame %1").arg(k)));
+    QVERIFY(turned.frames[0].image != renderPicture(scene(), {"--size", "160x120", "--color-w"},
+                                                     dir.filePath("still.png")));
+}
+
 void tst_AnimateCli::webpmuxCountsTheFrames()
 {
     const QString webpmux = QStandardPaths::findExecutable("webpmux");
@@ -257,6 +283,8 @@ void tst_AnimateCli::badOptions_data()
     QTest::newRow("size as render: 0") << out + spin + QStringList{"--size", "0x10"} << QByteArray("--size");
     QTest::newRow("size as render: 8193") << out + spin + QStringList{"--size", "8193x10"} << QByteArray("--size");
     QTest::newRow("a view option of render") << out + spin + QStringList{"--width", "11"} << QByteArray("--width");
+    QTest::newRow("matrix as render: 4 numbers") << out + spin + QStringList{"--matrix", "1,0,0,1"}
+                                                 << QByteArray("--matrix");
     QTest::newRow("unknown option") << out + spin + QStringList{"--loop"} << QByteArray("--loop");
     QTest::newRow("no output") << spin << QByteArray("-o");
     QTest::newRow("still format") << QStringList{"-o", "OUT/turn.svg"} + spin << QByteArray("-o");

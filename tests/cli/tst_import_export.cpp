@@ -6,6 +6,7 @@
 #include "formats/SceneImport.h"
 #include "tests/formats/FormatSamples.h"
 #include "tests/support/CliRunner.h"
+#include "tests/support/MatrixOption.h"
 #include "tests/support/TempDir.h"
 
 #include <QtTest>
@@ -213,6 +214,9 @@ void tst_ImportExport::usage_data()
                                               << 2
                                               << "quadralis-cli export: --rotate: the skel format is written without "
                                                  "the view";
+    QTest::newRow("export: skel has no matrix")
+        << QStringList{"export", scene, "--format=skel", "--matrix", RotationMatrixOption(0, 1, 10)} << 2
+        << "quadralis-cli export: --matrix: the skel format is written without ";
     QTest::newRow("export: bad turn") << QStringList{"export", scene, "--format", "obj", "--rotate", "XQ=30"} << 2
                                       << "quadralis-cli export: --rotate: expected PLANE=DEG";
     QTest::newRow("export: a render option") << QStringList{"export", scene, "--format", "obj", "--fov", "60"} << 2
@@ -311,6 +315,11 @@ void tst_ImportExport::exportObj_data()
     QTest::newRow("turned, moved, W distance 3")
         << QStringList{"--rotate=XW=90", "--translate", "1,0,0,0", "--zoom", "9,3"}
         << QByteArray("v -2.25 1.5 2.25\nv 1 0 0\n");
+    QTest::newRow("turned by the matrix of XW 90") << QStringList{"--matrix", RotationMatrixOption(3, 0, 90)}
+                                                   << QByteArray("v -3.33333333333333 1.66666666666667 2.5\nv 0 0 0\n");
+    // Row by row: the first row gives X from W.
+    QTest::newRow("a matrix that is no rotation")
+        << QStringList{"--matrix", "0,0,0,1,0,1,0,0,0,0,1,0,0,0,0,0"} << QByteArray("v 4 2 3\nv 0 0 0\n");
 }
 
 void tst_ImportExport::exportObj()

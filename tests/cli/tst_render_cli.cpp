@@ -4,6 +4,7 @@
 
 #include "tests/support/ApngReader.h"
 #include "tests/support/CliRunner.h"
+#include "tests/support/MatrixOption.h"
 #include "tests/support/TempDir.h"
 
 #include <QDir>
@@ -20,6 +21,8 @@ private slots:
     void pixels_data();
     void pixels();
     void defaultsAreTheStartValues();
+    void matrixOfARotationIsTheRotation_data();
+    void matrixOfARotationIsTheRotation();
     void badOptions_data();
     void badOptions();
     void loadFailures_data();
@@ -176,6 +179,47 @@ void tst_RenderCli::defaultsAreTheStartValues()
     QCOMPARE(a, b);
 }
 
+void tst_RenderCli::matrixOfARotationIsTheRotation_data()
+{
+    QTest::addColumn<QStringList>("view");     // both commands' other options
+    QTest::addColumn<QStringList>("rotated");  // the turn as --rotate
+    QTest::addColumn<QStringList>("matrix");   // the same turn as --matrix
+
+    QTest::newRow("XW 30") << QStringList{"--color-w"} << QStringList{"--rotate", "XW=30"}
+                           << QStringList{"--matrix", RotationMatrixOption(3, 0, 30)};
+    QTest::newRow("YZ -17.5, stereo, moved")
+        << QStringList{"--stereo", "--translate", "0.25,0,0.5,0", "--zoom", "6,4"}
+        << QStringList{"--rotate", "YZ=-17.5"} << QStringList{"--matrix", RotationMatrixOption(1, 2, -17.5)};
+    // The matrix turns after every --rotate, wherever it stands.
+    QTest::newRow("after the --rotate turns")
+        << QStringList{"--gradient"} << QStringList{"--rotate", "XY=20", "--rotate", "ZW=45"}
+        << QStringList{"--matrix", RotationMatrixOption(3, 2, 45), "--rotate", "XY=20"};
+    QTest::newRow("two matrices in order")
+        << QStringList{} << QStringList{"--rotate", "XZ=60", "--rotate", "YW=-35"}
+        << QStringList{"--matrix=" + RotationMatrixOption(2, 0, 60), "--matrix", RotationMatrixOption(3, 1, -35)};
+}
+
+// --matrix of a rotation draws, pixel for pixel, what --rotate of it draws.
+void tst_RenderCli::matrixOfARotationIsTheRotation()
+{
+    QFETCH(QStringList, view);
+    QFETCH(QStringList, rotated);
+    QFETCH(QStringList, matrix);
+    const QString input = QString(qgetenv("QUADRALIS_SOURCE_DIR")) + "/data/24-cell.4d";
+    const QString byRotate = QString::fromStdString(fixtures.path("by-rotate.png"));
+    const QString byMatrix = QString::fromStdString(fixtures.path("by-matrix.png"));
+    const QString unturned = QString::fromStdString(fixtures.path("unturned.png"));
+    CliResult r = RunCli(QStringList{"render", input, "-o", byRotate} + view + rotated);
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    r = RunCli(QStringList{"render", input, "-o", byMatrix} + view + matrix);
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    QCOMPARE(RunCli(QStringList{"render", input, "-o", unturned} + view).exitCode, 0);
+    const QImage a(byRotate), b(byMatrix), still(unturned);
+    QVERIFY(litCount(a) > 100);
+    QCOMPARE(b, a);
+    QVERIFY(b != still);  // the matrix did turn the scene
+}
+
 void tst_RenderCli::badOptions_data()
 {
     QTest::addColumn<QStringList>("options");  // after "render SCENE -o OUT"
@@ -194,6 +238,17 @@ void tst_RenderCli::badOptions_data()
     QTest::newRow("rotate unknown plane") << QStringList{"--rotate", "XX=3"} << QByteArray("--rotate");
     QTest::newRow("rotate no angle") << QStringList{"--rotate", "XY"} << QByteArray("--rotate");
     QTest::newRow("rotate bad angle") << QStringList{"--rotate", "XY=1,5"} << QByteArray("--rotate");
+    QTest::newRow("matrix of 15 numbers") << QStringList{"--matrix", "1,0,0,0,0,1,0,0,0,0,1,0,0,0,0"}
+                                          << QByteArray("--matrix");
+    QTest::newRow("matrix of 17 numbers") << QStringList{"--matrix", "1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1,0"}
+                                          << QByteArray("--matrix");
+    QTest::newRow("matrix with a word") << QStringList{"--matrix", "1,0,0,0,0,1,0,0,0,0,one,0,0,0,0,1"}
+                                        << QByteArray("--matrix");
+    QTest::newRow("matrix with an empty element") << QStringList{"--matrix", "1,0,0,0,0,1,0,0,0,0,,0,0,0,0,1"}
+                                                  << QByteArray("--matrix");
+    QTest::newRow("matrix beyond a double") << QStringList{"--matrix", "1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1e400"}
+                                            << QByteArray("--matrix");
+    QTest::newRow("matrix missing value") << QStringList{"--matrix"} << QByteArray("--matrix");
     QTest::newRow("translate three numbers") << QStringList{"--translate", "1,2,3"} << QByteArray("--translate");
     QTest::newRow("translate inf") << QStringList{"--translate", "1,2,3,inf"} << QByteArray("--translate");
     QTest::newRow("zoom one number") << QStringList{"--zoom", "1"} << QByteArray("--zoom");
