@@ -43,7 +43,9 @@ struct AnimateOptions {
     double fps = 30;
     int quality = -1;
     int threads = 0;  // 0: one per core
+    std::string frameRange;  // "A:B" as given; checked against --frames once all are read
 };
+
 
 std::optional<int> wholeNumber(const std::string &text, int low, int high)
 {
@@ -51,6 +53,19 @@ std::optional<int> wholeNumber(const std::string &text, int low, int high)
     if (!v || *v != std::floor(*v) || *v < low || *v > high)
         return std::nullopt;
     return static_cast<int>(*v);
+}
+
+// "A:B", whole numbers with 0 <= A <= B < frames.
+std::optional<std::pair<int, int>> readFrameRange(const std::string &text, int frames)
+{
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos)
+        return std::nullopt;
+    const std::optional<int> first = wholeNumber(text.substr(0, colon), 0, frames - 1);
+    const std::optional<int> last = wholeNumber(text.substr(colon + 1), 0, frames - 1);
+    if (!first || !last || *first > *last)
+        return std::nullopt;
+    return std::pair{*first, *last};
 }
 
 // A row reading a whole number low..high into `target`.
@@ -101,6 +116,13 @@ Options animateOptionTable(AnimateOptions &o)
                }},
         wholeRow("--quality", "Q", "lossy WebP of quality 0..100 (default: lossless)", o.quality, 0, 100),
         wholeRow("--threads", "N", "frames drawn at once, 1..256 (default: one per core)", o.threads, 1, 256),
+        Option{"--frame-range", "", "A:B",
+               "write frames A to B of the N alone, named as in the whole run (frame folders and patterns)",
+               [&o](const std::string &value, std::string &problem) {
+                   o.frameRange = value;
+                   problem = "expected A:B";
+                   return value.find(':') != std::string::npos;
+               }},
     };
     for (Option &row : ViewOptionTable(o.view))
         options.push_back(std::move(row));
@@ -195,6 +217,19 @@ int RunAnimate(const Arguments &args, std::ostream &, std::ostream &err)
         return fault("-o", error);
     if (o.quality >= 0 && !format->lossy)
         return fault("--quality", std::string("only WebP is lossy; ") + format->name + " is always lossless");
+    PictureSettings settings{o.view.width, o.view.height, o.frames, o.fps, o.quality};
+    if (!o.frameRange.empty()) {
+        const std::optional<std::pair<int, int>> range = readFrameRange(o.frameRange, o.frames);
+        if (!range)
+            return fault("--frame-range", "expected A:B with 0 <= A <= B <= " + std::to_string(o.frames - 1) +
+                                              " (frames are numbered from 0 of --frames " + std::to_string(o.frames) +
+                                              "), got '" + o.frameRange + "'");
+        if (format->target != PictureTarget::FrameFiles)
+            return fault("--frame-range", std::string("only frame folders and patterns are written in parts; ") +
+                                              format->name + " is one file");
+        settings.firstFrame = range->first;
+        settings.lastFrame = range->second;
+    }
 
     AnimationJob job;
     if (!LoadForCommand(job.scene, o.input, "animate", err))
@@ -208,10 +243,9 @@ int RunAnimate(const Arguments &args, std::ostream &, std::ostream &err)
 
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);
-    std::unique_ptr<AnimationWriter> writer = std::get<AnimationOpener>(format->open)(
-        o.output, PictureSettings{o.view.width, o.view.height, o.frames, o.fps, o.quality}, error);
+    std::unique_ptr<AnimationWriter> writer = std::get<AnimationOpener>(format->open)(o.output, settings, error);
     bool written = false;
-    ProgressLine progress(err, o.frames);
+    ProgressLine progress(err, settings.framesTaken());
     if (writer) {
         written = WriteAnimation(job, *writer, interrupted, [&progress](int done) { progress(done); }, error);
         if (!written)

@@ -74,8 +74,9 @@ constexpr const char *kOutOfMemory = "out of memory";
 bool writeInOrder(const AnimationJob &job, AnimationWriter &writer, const std::atomic<bool> &cancel,
                   const std::function<void(int)> &progress, std::string &error)
 {
-    FrameDrawer drawer(job, writer.settings().width, writer.settings().height, job.pool);
-    for (int k = 0; k < job.frameCount; ++k) {
+    const PictureSettings &part = writer.settings();
+    FrameDrawer drawer(job, part.width, part.height, job.pool);
+    for (int k = part.firstFrame; k < part.endFrame(); ++k) {
         if (cancel) {
             error = kInterrupted;
             return false;
@@ -87,7 +88,7 @@ bool writeInOrder(const AnimationJob &job, AnimationWriter &writer, const std::a
         }
         if (!writer.writePrepared(std::move(frame), error))
             return false;
-        progress(k + 1);
+        progress(k - part.firstFrame + 1);
     }
     return true;
 }
@@ -98,11 +99,13 @@ bool writeInParallel(const AnimationJob &job, int threads, AnimationWriter &writ
                      const std::function<void(int)> &progress, std::string &error)
 {
     const int window = threads;
+    const PictureSettings &part = writer.settings();
+    const int end = part.endFrame();
     std::mutex mutex;
     std::condition_variable changed;
     std::map<int, PreparedFrame> ready;
-    int nextToDraw = 0;
-    int nextToWrite = 0;
+    int nextToDraw = part.firstFrame;
+    int nextToWrite = part.firstFrame;
     bool stop = false;
     bool failed = false;
 
@@ -114,8 +117,8 @@ bool writeInParallel(const AnimationJob &job, int threads, AnimationWriter &writ
                 int k;
                 {
                     std::unique_lock lock(mutex);
-                    changed.wait(lock, [&] { return stop || nextToDraw >= job.frameCount || nextToDraw < nextToWrite + window; });
-                    if (stop || nextToDraw >= job.frameCount)
+                    changed.wait(lock, [&] { return stop || nextToDraw >= end || nextToDraw < nextToWrite + window; });
+                    if (stop || nextToDraw >= end)
                         return;
                     k = nextToDraw++;
                 }
@@ -144,7 +147,7 @@ bool writeInParallel(const AnimationJob &job, int threads, AnimationWriter &writ
         workers.clear();  // joins
     };
 
-    for (int k = 0; k < job.frameCount; ++k) {
+    for (int k = part.firstFrame; k < end; ++k) {
         PreparedFrame frame;
         {
             std::unique_lock lock(mutex);
@@ -169,7 +172,7 @@ bool writeInParallel(const AnimationJob &job, int threads, AnimationWriter &writ
             stopAll();
             return false;
         }
-        progress(k + 1);
+        progress(k - part.firstFrame + 1);
     }
     stopAll();
     return true;
@@ -181,7 +184,7 @@ bool WriteAnimation(const AnimationJob &job, AnimationWriter &writer, const std:
                     const std::function<void(int)> &progress, std::string &error)
 {
     const PictureSettings &size = writer.settings();
-    const int threads = std::min({job.threads, job.frameCount, MaxAnimationThreads(size.width, size.height)});
+    const int threads = std::min({job.threads, size.framesTaken(), MaxAnimationThreads(size.width, size.height)});
     const bool written = threads > 1 ? writeInParallel(job, threads, writer, cancel, progress, error)
                                      : writeInOrder(job, writer, cancel, progress, error);
     if (!written)

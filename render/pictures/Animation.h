@@ -53,7 +53,8 @@ double SpinAngle(double degrees, int k, int frameCount);
 // order, as one rotation.
 void TurnForFrame(GlobalVariables &gv, const std::vector<Spin> &spins, int k, int frameCount);
 
-// Draws the job's frames into `writer` (its size is the surface size) and
+// Draws the job's frames into `writer` (its size is the surface size; its
+// settings say which part of the run it takes, all of it by default) and
 // finishes it. `cancel` is looked at between frames; `progress` is called on
 // the calling thread after each frame written, with the count so far.
 // Returns false and sets `error` when a frame cannot be written, or when

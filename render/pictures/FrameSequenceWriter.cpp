@@ -119,7 +119,7 @@ namespace {
 class FrameSequenceWriter final : public AnimationWriter {
 public:
     FrameSequenceWriter(FrameNames names, const PictureSettings &settings)
-        : AnimationWriter(settings), names_(std::move(names))
+        : AnimationWriter(settings), names_(std::move(names)), nextFrame_(settings.firstFrame)
     {
     }
     ~FrameSequenceWriter() override
@@ -135,9 +135,12 @@ public:
     bool open(std::string &error)
     {
         if (names_.makeFolder && !QDir().mkdir(folder())) {
-            error = CannotWrite(quotedPath(names_.folder), "cannot make the folder");
             names_.makeFolder = false;  // not ours to remove
-            return false;
+            // Another run writing its part of the frames may have made it just now.
+            if (!QFileInfo(folder()).isDir()) {
+                error = CannotWrite(quotedPath(names_.folder), "cannot make the folder");
+                return false;
+            }
         }
         temporary_.emplace(QDir(folder()).filePath(".quadralis-frames-XXXXXX"));
         if (!temporary_->isValid()) {
@@ -157,29 +160,31 @@ public:
 
     bool writePrepared(PreparedFrame frame, std::string &error) override
     {
-        QFile file(temporary_->filePath(QString::fromStdString(names_.name(written_))));
+        QFile file(temporary_->filePath(QString::fromStdString(names_.name(nextFrame_))));
         const qint64 size = static_cast<qint64>(frame.compressed.size());
         const bool ok = file.open(QIODevice::WriteOnly) && file.write(frame.compressed.data(), size) == size &&
                         file.flush();
         file.close();
         if (!ok || file.error() != QFileDevice::NoError) {
-            error = CannotWrite(quotedPath(target(written_)), file.errorString().toStdString());
+            error = CannotWrite(quotedPath(target(nextFrame_)), file.errorString().toStdString());
             return false;
         }
-        ++written_;
+        ++nextFrame_;
         return true;
     }
 
     bool finish(std::string &error) override
     {
-        if (written_ != settings_.frameCount) {
-            error = CannotWrite(quotedPath(target(written_)), "only " + std::to_string(written_) + " of " +
-                                                                std::to_string(settings_.frameCount) + " frames were drawn");
+        if (nextFrame_ != settings_.endFrame()) {
+            error = CannotWrite(quotedPath(target(nextFrame_)),
+                                "only " + std::to_string(nextFrame_ - settings_.firstFrame) + " of " +
+                                    std::to_string(settings_.framesTaken()) + " frames were drawn");
             return false;
         }
-        // Same file system: each move is a rename, replacing an older frame of that name.
+        // Same file system: each move is a rename, replacing an older frame
+        // of that name; the frames of a part leave the others alone.
         const std::filesystem::path from = temporary_->path().toStdString();
-        for (int k = 0; k < written_; ++k) {
+        for (int k = settings_.firstFrame; k < nextFrame_; ++k) {
             std::error_code ec;
             std::filesystem::rename(from / names_.name(k), target(k), ec);
             if (ec) {
@@ -199,7 +204,7 @@ private:
 
     FrameNames names_;
     std::optional<QTemporaryDir> temporary_;
-    int written_ = 0;
+    int nextFrame_ = 0;  // the number of the frame to be written next
     bool finished_ = false;
 };
 

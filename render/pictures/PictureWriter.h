@@ -23,6 +23,16 @@ struct PictureSettings {
     int frameCount = 1;
     double fps = 30;
     int quality = -1;  // -1: lossless
+    // The part of the run the writer takes: frames firstFrame..lastFrame of
+    // frameCount, numbered and drawn as in the whole run (one task of a job
+    // array writing its share of a frame folder). lastFrame -1: every frame.
+    int firstFrame = 0;
+    int lastFrame = -1;
+
+    bool wholeRun() const { return lastFrame < 0; }
+    // One past the last frame taken.
+    int endFrame() const { return wholeRun() ? frameCount : lastFrame + 1; }
+    int framesTaken() const { return endFrame() - firstFrame; }
 };
 
 class PictureWriter {

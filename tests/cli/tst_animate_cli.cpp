@@ -41,6 +41,9 @@ private slots:
     void interruptLeavesNothing_data();
     void interruptLeavesNothing();
     void progressOnlyOnATerminal();
+    void frameRangeParts_data();
+    void frameRangeParts();
+    void frameRangeTasksAtOnce();
 
 private:
     QString scene() const { return QString::fromStdString(fixtures.path("scene.4d")); }
@@ -48,6 +51,7 @@ private:
 };
 
 using Spins = QList<QPair<QString, double>>;
+using FrameParts = QList<QPair<int, int>>;  // first..last of each run
 
 namespace {
 
@@ -80,6 +84,12 @@ QImage rgb(const QImage &image)
 QString angle(double degrees, int k, int frames)
 {
     return QString::number(k * degrees / frames, 'g', 17);
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QStringList entriesOf(const QString &folder)
@@ -292,6 +302,18 @@ void tst_AnimateCli::badOptions_data()
     QTest::newRow("pattern too narrow") << QStringList{"-o", "OUT/f%01d.png"} + spin + QStringList{"--frames", "11"}
                                         << QByteArray("-o");
     QTest::newRow("two numbers in a pattern") << QStringList{"-o", "OUT/%d-%d.png"} + spin << QByteArray("-o");
+    const QStringList frames{"-o", "OUT/f%d.png", "--frames", "5"};
+    QTest::newRow("range backwards") << frames + spin + QStringList{"--frame-range", "3:2"} << QByteArray("--frame-range");
+    QTest::newRow("range past the last frame") << frames + spin + QStringList{"--frame-range", "2:5"}
+                                               << QByteArray("--frame-range");
+    QTest::newRow("range below 0") << frames + spin + QStringList{"--frame-range", "-1:2"} << QByteArray("--frame-range");
+    QTest::newRow("range of one number") << frames + spin + QStringList{"--frame-range", "3"}
+                                         << QByteArray("--frame-range");
+    QTest::newRow("range not numbers") << frames + spin + QStringList{"--frame-range", "a:b"}
+                                       << QByteArray("--frame-range");
+    QTest::newRow("range of an APNG") << out + spin + QStringList{"--frame-range", "0:3"} << QByteArray("--frame-range");
+    QTest::newRow("range of a WebP") << QStringList{"-o", "OUT/t.webp"} + spin + QStringList{"--frame-range", "0:3"}
+                                     << QByteArray("--frame-range");
 }
 
 void tst_AnimateCli::badOptions()
@@ -430,6 +452,102 @@ void tst_AnimateCli::progressOnlyOnATerminal()
     const QByteArray shown = p.readAllStandardOutput();
     QVERIFY2(shown.contains("frame 3 of 3, "), shown.constData());
     QVERIFY2(shown.contains(" s elapsed, 0.0 s left"), shown.constData());
+}
+
+void tst_AnimateCli::frameRangeParts_data()
+{
+    QTest::addColumn<QString>("target");  // in the folder; "" is the folder itself
+    QTest::addColumn<FrameParts>("parts");  // one run each, in this order
+    QTest::addColumn<QString>("threads");
+    using Parts = FrameParts;
+    QTest::newRow("folder in two parts") << "" << Parts{{0, 2}, {3, 6}} << "3";
+    QTest::newRow("pattern in parts out of order") << "turn-%02d.png" << Parts{{5, 6}, {0, 0}, {1, 4}} << "2";
+    QTest::newRow("one frame at a time, one thread") << "" << Parts{{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5},
+                                                                    {6, 6}}
+                                                     << "1";
+    QTest::newRow("all of them as a range") << "" << Parts{{0, 6}} << "4";
+}
+
+// A run with --frame-range writes frames A..B of the N, named as in the whole
+// run and equal to its frames byte for byte, and leaves every other file of
+// the folder as it was: the parts of a job array make the whole animation.
+void tst_AnimateCli::frameRangeParts()
+{
+    QFETCH(QString, target);
+    QFETCH(FrameParts, parts);
+    QFETCH(QString, threads);
+    const QStringList run{"--spin", "XW=360", "--spin", "YZ=90", "--frames", "7", "--size", "80x60", "--color-w"};
+    QTemporaryDir whole, split;
+    const QString pattern = target.isEmpty() ? QString() : "/" + target;
+    CliResult r = RunCli(QStringList{"animate", scene(), "-o", whole.path() + pattern} + run);
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    const QStringList names = entriesOf(whole.path());
+    QCOMPARE(names.size(), 7);
+
+    // What was there before: a frame of another run beyond the seven, a
+    // file of the user's, and old bytes under the name of every frame.
+    auto put = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(QDir(split.path()).filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    const QString beyond = target.isEmpty() ? "frame0007.png" : "turn-07.png";
+    put(beyond, "a frame of a longer run");
+    put("notes.txt", "mine");
+    for (const QString &name : names)
+        put(name, "old");
+
+    QSet<QString> written;
+    for (const auto &[first, last] : parts) {
+        const QString range = QString("%1:%2").arg(first).arg(last);
+        r = RunCli(QStringList{"animate", scene(), "-o", split.path() + pattern, "--threads", threads, "--frame-range",
+                               range} +
+                   run);
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        for (int k = first; k <= last; ++k)
+            written.insert(names[k]);
+        for (const QString &name : names) {
+            const QByteArray bytes = contents(QDir(split.path()).filePath(name));
+            if (written.contains(name))
+                QVERIFY2(bytes == contents(QDir(whole.path()).filePath(name)), qPrintable(name));
+            else
+                QVERIFY2(bytes == "old", qPrintable(name + " was touched by a run of other frames"));
+        }
+    }
+    QCOMPARE(contents(QDir(split.path()).filePath(beyond)), QByteArray("a frame of a longer run"));
+    QCOMPARE(contents(QDir(split.path()).filePath("notes.txt")), QByteArray("mine"));
+    QStringList everything = names + QStringList{beyond, "notes.txt"};
+    everything.sort();
+    QCOMPARE(entriesOf(split.path()), everything);  // no temporary folder left either
+}
+
+// The tasks of a job array start at once, into a folder none of them finds.
+void tst_AnimateCli::frameRangeTasksAtOnce()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("frames/");
+    const QStringList run{"--spin", "XW=360", "--frames", "12", "--size", "64x48", "--threads", "1"};
+    QList<QProcess *> tasks;
+    for (int t = 0; t < 4; ++t) {
+        auto *task = new QProcess(this);
+        const QString range = QString("%1:%2").arg(3 * t).arg(3 * t + 2);
+        task->start(CliPath(), QStringList{"animate", scene(), "-o", folder, "--frame-range", range} + run);
+        tasks << task;
+    }
+    for (QProcess *task : tasks) {
+        QVERIFY(task->waitForFinished(60000));
+        QVERIFY2(task->exitCode() == 0, task->readAllStandardError().constData());
+        delete task;
+    }
+    const CliResult whole = RunCli(QStringList{"animate", scene(), "-o", dir.filePath("whole/")} + run);
+    QVERIFY2(whole.exitCode == 0, whole.err.constData());
+    const QStringList names = entriesOf(dir.filePath("whole"));
+    QCOMPARE(names.size(), 12);
+    QCOMPARE(entriesOf(folder), names);
+    for (const QString &name : names)
+        QVERIFY2(contents(QDir(folder).filePath(name)) ==
+                     contents(QDir(dir.filePath("whole")).filePath(name)),
+                 qPrintable(name));
 }
 
 QTEST_GUILESS_MAIN(tst_AnimateCli)
