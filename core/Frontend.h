@@ -16,6 +16,10 @@ public:
     virtual void SetCaption(const std::string &caption) = 0;
     // Draws one frame from the current state (RenderScene).
     virtual void RenderScene() = 0;
+    // Another scene took the place of the one on show (a file loaded, a scene
+    // generated); its first frame follows. What the window showed about the
+    // old scene goes.
+    virtual void SceneReplaced() {}
 };
 
 // Drops every request: for benchmarks and other runs without a window.

@@ -107,6 +107,7 @@ void loadScene(GlobalVariables &gv, const std::string &path, Read read, Frontend
     gv.FileLoaded = true;
     gv.CurrentFile = path;
     ResetRotation(gv);
+    frontend.SceneReplaced();
     frontend.RenderScene();
 }
 

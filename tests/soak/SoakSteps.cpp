@@ -6,6 +6,7 @@
 #include "ui/main/DisplaySurface.h"
 #include "ui/main/HoldButton.h"
 #include "tests/soak/SoakNames.h"
+#include "tests/support/ScrollBarThumb.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -17,8 +18,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionSlider>
 
 namespace quadralis {
 
@@ -338,18 +337,7 @@ void SoakSession::useScrollBar()
         break;
     }
     default: {
-        QStyleOptionSlider option;
-        option.initFrom(bar);
-        option.orientation = bar->orientation();
-        option.minimum = bar->minimum();
-        option.maximum = bar->maximum();
-        option.sliderPosition = bar->sliderPosition();
-        option.sliderValue = bar->value();
-        option.singleStep = bar->singleStep();
-        option.pageStep = bar->pageStep();
-        option.upsideDown = bar->invertedAppearance();
-        const QRect thumb =
-            bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+        const QRect thumb = ScrollBarThumb(bar);
         QPointF at = thumb.center();
         input_.press(bar, at, Qt::LeftButton, {});
         const int moves = random_.between(1, 12);

@@ -12,6 +12,7 @@
 #include "geometry/PointTransforms.h"
 #include "core/NumberText.h"
 #include "tests/ui/RunEventLoop.h"
+#include "tests/ui/TurnChecks.h"
 #include "ui/main/StartupSequence.h"
 #include "tests/support/TempDir.h"
 
@@ -35,31 +36,6 @@ namespace {
 
 // One unit point on each axis, so the turn of every plane shows on a point.
 const QByteArray kAxesScene = "[1,0,0,0]\r\n[0,1,0,0]\r\n[0,0,1,0]\r\n[0,0,0,1]\r\n(1-2)\r\n(3-4)\r\n";
-
-struct Turn {
-    int first;
-    int second;
-    double degrees;
-};
-using Turns = std::vector<Turn>;
-
-// The loaded points turned plane after plane, each turn applied to every point.
-Vector4Array turned(const GlobalVariables &gv, const Turns &turns)
-{
-    Vector4Array points = gv.Points;
-    for (const Turn &t : turns)
-        TransformAll(points, gv.NumPoints, *MakeRotationMatrix(t.first, t.second, t.degrees));
-    return points;
-}
-
-// The product of the turns' step matrices, the last turn leftmost.
-Matrix4 productOf(const Turns &turns)
-{
-    Matrix4 product = IdentityMatrix();
-    for (const Turn &t : turns)
-        product = MultiplyMatrices(*MakeRotationMatrix(t.first, t.second, t.degrees), product);
-    return product;
-}
 
 double component(const Vector4 &v, int axis)
 {
@@ -118,8 +94,6 @@ struct Started : MainWindowFixture {
 
 }  // namespace
 
-Q_DECLARE_METATYPE(Turns)
-
 class tst_Motion : public QObject {
     Q_OBJECT
 private slots:
@@ -146,7 +120,9 @@ private slots:
     void dragWritesBox();
     void dragIntoUnusableBox_data();
     void dragIntoUnusableBox();
-    void onePixelMovesTurnNothing();
+    void dragTurnsByItsLength_data();
+    void dragTurnsByItsLength();
+    void onePixelMovesTurnEverySecondMove();
     void dragAtFractionalPositions();
     void droppedCombination_data();
     void droppedCombination();
@@ -658,22 +634,110 @@ void tst_Motion::dragIntoUnusableBox()
     QCOMPARE(f.messages.size(), messages);
 }
 
-void tst_Motion::onePixelMovesTurnNothing()
+namespace {
+// Drags with the left button from the centre by `moves`, each move waiting
+// for its step, and returns the frames its steps drew.
+long long dragBy(Started &f, const QList<QPoint> &moves)
+{
+    DisplaySurface *surface = f.front();
+    QPoint at = f.centre();
+    QTest::mousePress(surface, Qt::LeftButton, {}, at);
+    const long long frames = f.frames();
+    for (QPoint move : moves) {
+        at += move;
+        moveWith(surface, {}, at);
+        if (!runUntil([&] { return !f.gv.Rotating; }))
+            return -1;
+    }
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, at);
+    return f.frames() - frames;
+}
+
+// Whether two point lists agree to within `tolerance` in every coordinate.
+bool near(const Vector4Array &a, const Vector4Array &b, double tolerance)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t k = 0; k < a.size(); ++k)
+        for (int axis = 0; axis < 4; ++axis)
+            if (std::abs(component(a[k], axis) - component(b[k], axis)) > tolerance)
+                return false;
+    return true;
+}
+}  // namespace
+
+void tst_Motion::dragTurnsByItsLength_data()
+{
+    QTest::addColumn<QList<QPoint>>("moves");
+    QTest::addColumn<Turns>("turns");
+    // 60 pixels each way, in moves of every pace.
+    for (int pace : {1, 2, 3, 5, 10}) {
+        const QList<QPoint> left = QList<QPoint>(60 / pace, QPoint(-pace, 0));
+        const QList<QPoint> down = QList<QPoint>(60 / pace, QPoint(0, pace));
+        QTest::addRow("%d px per event, left", pace) << left << Turns{{0, 2, 30}};
+        QTest::addRow("%d px per event, down", pace) << down << Turns{{1, 2, -30}};
+    }
+    QList<QPoint> mixed;
+    for (int size : {1, 3, 1, 2, 5, 1, 10, 3, 3, 1, 5, 2, 1, 1, 10, 3, 1, 2, 5})  // 60 in all
+        mixed << QPoint(-size, 0);
+    QTest::newRow("mixed paces, left") << mixed << Turns{{0, 2, 30}};
+    QList<QPoint> toAndFro;  // 61 left, 1 back
+    for (int i = 0; i < 61; ++i)
+        toAndFro << QPoint(-1, 0);
+    toAndFro << QPoint(1, 0);
+    QTest::newRow("one pixel back at the end") << toAndFro << Turns{{0, 2, 30}};
+}
+
+void tst_Motion::dragTurnsByItsLength()
+{
+    QFETCH(QList<QPoint>, moves);
+    QFETCH(Turns, turns);
+    Started f(axes());
+    const long long frames = dragBy(f, moves);
+    QCOMPARE(frames, moves.size());  // each step draws its frame
+    // Many small turns against one large one: each step's sine and cosine are
+    // rounded to ten decimals.
+    QVERIFY2(near(f.gv.RotatedPoints, turned(f.gv, turns), 1e-8),
+             qPrintable(QString("point 1 at %1, %2, %3, %4")
+                            .arg(f.gv.RotatedPoints[1].X)
+                            .arg(f.gv.RotatedPoints[1].Y)
+                            .arg(f.gv.RotatedPoints[1].Z)
+                            .arg(f.gv.RotatedPoints[1].W)));
+}
+
+void tst_Motion::onePixelMovesTurnEverySecondMove()
 {
     Started f(axes());
     DisplaySurface *surface = f.front();
     QPoint at = f.centre();
     QTest::mousePress(surface, Qt::LeftButton, {}, at);
-    const long long frames = f.frames();
+    Turns applied;
+    // Half a pixel rounds to 0 and is carried; with the next it makes a degree.
     const QPoint steps[] = {{-1, 0}, {-1, 0}, {-1, 0}, {0, -1}, {0, -1}, {1, 1}, {-1, 0}, {-1, 0}};
-    for (QPoint step : steps) {
-        at += step;
+    const int expectedX[] = {0, 1, 0, 0, 0, 0, 0, 1};
+    const int expectedY[] = {0, 0, 0, 0, 1, 0, 0, 0};
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        at += steps[i];
         moveWith(surface, {}, at);
         QVERIFY(runUntil([&] { return !f.gv.Rotating; }));
+        applied.push_back({0, 2, double(expectedX[i])});
+        applied.push_back({1, 2, double(expectedY[i])});
+        QCOMPARE(f.gv.RotatedPoints, turned(f.gv, applied));
     }
     QTest::mouseRelease(surface, Qt::LeftButton, {}, at);
-    QCOMPARE(f.gv.RotatedPoints, f.gv.Points);  // 5 px left and 1 up in all, each move rounded to 0
-    QCOMPARE(f.frames(), frames + 8);         // each step still draws its frame
+
+    // A new press starts without a carry: a pixel left over from the last
+    // drag does not make this one's first pixel a degree.
+    QTest::mouseClick(f.find<QPushButton>("cmdRotReset"), Qt::LeftButton);
+    QTest::mousePress(surface, Qt::LeftButton, {}, at);
+    moveWith(surface, {}, at + QPoint(-1, 0));
+    QVERIFY(runUntil([&] { return !f.gv.Rotating; }));
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, at + QPoint(-1, 0));
+    QTest::mousePress(surface, Qt::LeftButton, {}, at);
+    moveWith(surface, {}, at + QPoint(-1, 0));
+    QVERIFY(runUntil([&] { return !f.gv.Rotating; }));
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, at + QPoint(-1, 0));
+    QCOMPARE(f.gv.RotatedPoints, f.gv.Points);
 }
 
 void tst_Motion::dragAtFractionalPositions()

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -103,6 +104,9 @@ private slots:
     void noReadoutWhileButtonHeld_data();
     void noReadoutWhileButtonHeld();
     void noSceneFindsNothing();
+    void pointerLeavingDisplayClearsStatus();
+    void anotherSceneClearsStatus_data();
+    void anotherSceneClearsStatus();
 
 private:
     std::string scene() { return fixtures.write("readout.4d", kScene); }
@@ -364,6 +368,79 @@ void tst_Readout::noSceneFindsNothing()
     QCOMPARE(f.find<QLabel>("lblStatus")->text(), QString());
     QVERIFY(!f.gv.HoverShown);
     QCOMPARE(f.frames(), 0LL);
+}
+
+void tst_Readout::pointerLeavingDisplayClearsStatus()
+{
+    Started f(scene());
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    // The pointer itself moves here, so the window sees it enter and leave.
+    QTest::mouseMove(f.front(), f.pixelOf(3).toPoint());
+    QCOMPARE(f.status(), QString("Point  3 [  1, -1,  .5,  0]"));
+    const QImage unmarked = [&] {
+        f.window->RenderScene();
+        return f.frontImage();
+    }();
+    // Another frame brings the other surface to the front under the pointer:
+    // still on the display, the status stays.
+    QTest::mouseMove(f.front(), f.pixelOf(3).toPoint() + QPoint(1, 0));
+    runFor(5);
+    QCOMPARE(f.status(), QString("Point  3 [  1, -1,  .5,  0]"));
+    QVERIFY(f.gv.HoverShown);
+
+    // Marked afresh, then onto a panel: the status empties and the marker is drawn away.
+    QTest::mouseMove(f.front(), QPoint(2, 2));
+    QCOMPARE(f.status(), QString());
+    QTest::mouseMove(f.front(), f.pixelOf(3).toPoint());
+    QVERIFY(f.frontImage() != unmarked);
+    const long long frames = f.frames();
+    QTest::mouseMove(f.find<QWidget>("fraRotation"));
+    QVERIFY(runUntil([&] { return f.status().isEmpty(); }));
+    QVERIFY(!f.gv.HoverShown);
+    QCOMPARE(f.frames(), frames + 1);
+    QCOMPARE(f.frontImage(), unmarked);
+
+    // Back on the same point, it is marked and named again.
+    QTest::mouseMove(f.front(), f.pixelOf(3).toPoint());
+    QCOMPARE(f.status(), QString("Point  3 [  1, -1,  .5,  0]"));
+    QCOMPARE(f.gv.HoverPoint, 3);
+    QCOMPARE(f.frames(), frames + 2);
+}
+
+void tst_Readout::anotherSceneClearsStatus_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("File > Reload") << "mnuFileReload";
+    QTest::newRow("another file") << "load";
+    QTest::newRow("Sphere Creator") << "cmdCreate";
+}
+
+void tst_Readout::anotherSceneClearsStatus()
+{
+    QFETCH(QString, how);
+    Started f(scene());
+    hover(f.front(), f.pixelOf(3));
+    QCOMPARE(f.status(), QString("Point  3 [  1, -1,  .5,  0]"));
+    if (how == "load") {
+        f.window->LoadSceneFile(fixtures.write("other.4d", "[0,0,0,0]\r\n[1,-1,0.5,0]\r\n[0,0,0,1]\r\n"));
+    } else if (how == "cmdCreate") {
+        f.find<QAction>("mnuToolsSphere")->trigger();
+        QWidget *creator = f.window->findChild<QWidget *>("frmSphereCreator");
+        QVERIFY(creator);
+        QTest::mouseClick(creator->findChild<QPushButton *>("cmdCreate"), Qt::LeftButton);
+    } else {
+        f.find<QAction>(how)->trigger();
+    }
+    QVERIFY(f.messages.isEmpty());
+    QCOMPARE(f.status(), QString());
+    QVERIFY(!f.gv.HoverShown);
+    QCOMPARE(f.gv.HoverPoint, 0);
+    if (how != "cmdCreate") {
+        // Where the new scene has a point under the pointer, it is named at once.
+        const int point = how == "load" ? 2 : 3;
+        hover(f.front(), f.pixelOf(point));
+        QCOMPARE(f.status(), QString("Point  %1 [  1, -1,  .5,  0]").arg(point));
+    }
 }
 
 QTEST_MAIN(tst_Readout)

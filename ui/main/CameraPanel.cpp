@@ -45,6 +45,17 @@ CameraPanel::CameraPanel(GlobalVariables &gv, Frontend &frontend, double dpi, QW
                                    1320, 495, 255, dpi);
     }
     FitCaptions(this);
+    txtFOV->setToolTip(QStringLiteral("Field of view in degrees, 1 to 180 (Ctrl + wheel on the display: 5 a notch)"));
+    ShowBarValue(hscFOV, [](int v) { return QStringLiteral("Field of view: %1 degrees").arg(v); });
+    Item(txtZoom, 0)->setToolTip(
+        QStringLiteral("Distance of the Z camera, from 3D to the screen (the wheel on the display: 1 a notch)"));
+    Item(txtZoom, 1)->setToolTip(
+        QStringLiteral("Distance of the W camera, from 4D to 3D (Shift + wheel on the display: 1 a notch)"));
+    for (int i = 0; i < 2; ++i)
+        Item(cmdZoom, i)->setToolTip(QStringLiteral("Moves the %1 camera while a mouse button is held: left "
+                                                    "0.1 \u00D7 Speed closer a step, right as far away, middle "
+                                                    "five times as far away")
+                                         .arg(QLatin1Char(i == 0 ? 'Z' : 'W')));
 
     // Start values are in place before this, so setting them raised nothing.
     connect(txtFOV, &QLineEdit::textChanged, this, &CameraPanel::txtFOV_Change);

@@ -1,5 +1,6 @@
 #include "ui/main/DisplaySurface.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -58,6 +59,40 @@ void DisplaySurface::mouseReleaseEvent(QMouseEvent *event)
         releaseMouse();  // the grab a drag took back after a message box
     const QPointF p = event->position();
     emit mouseUp(buttonCodes(event->button()), keyCode(event->modifiers()), float(p.x()), float(p.y()));
+}
+
+void DisplaySurface::wheelEvent(QWheelEvent *event)
+{
+    // X11 reports a vertical wheel turned with Alt as a horizontal one.
+    const QPoint delta = event->angleDelta();
+    emit wheelTurned(keyCode(event->modifiers()), delta.y() != 0 ? delta.y() : delta.x());
+    event->accept();
+}
+
+void DisplaySurface::keyPressEvent(QKeyEvent *event)
+{
+    if (!event->isAutoRepeat())
+        emit keyDown(event->key(), keyCode(event->modifiers()));
+    QWidget::keyPressEvent(event);
+}
+
+void DisplaySurface::keyReleaseEvent(QKeyEvent *event)
+{
+    if (!event->isAutoRepeat())
+        emit keyUp(event->key());
+    QWidget::keyReleaseEvent(event);
+}
+
+void DisplaySurface::leaveEvent(QEvent *event)
+{
+    emit mouseLeft();
+    QWidget::leaveEvent(event);
+}
+
+void DisplaySurface::focusOutEvent(QFocusEvent *event)
+{
+    emit keyboardLeft();
+    QWidget::focusOutEvent(event);
 }
 
 }  // namespace quadralis

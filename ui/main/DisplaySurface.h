@@ -1,7 +1,7 @@
 #pragma once
 // One of the two stacked drawing surfaces picDisp(0) and picDisp(1): a black
-// widget that shows the image of its raster canvas and reports mouse events
-// with the button and key codes the handlers take.
+// widget that shows the image of its raster canvas and reports mouse, wheel
+// and key events with the button and key codes the handlers take.
 
 #include "render/RasterCanvas.h"
 
@@ -25,6 +25,16 @@ signals:
     void mouseDown(int button, int keys, float x, float y);
     void mouseMove(int buttons, int keys, float x, float y);
     void mouseUp(int button, int keys, float x, float y);
+    // The wheel turned by `eighths` of a degree (120 a notch), away from the user positive.
+    void wheelTurned(int keys, int eighths);
+    // A key (Qt::Key) went down or up on the display; the system's repeats of
+    // a held key are not reported.
+    void keyDown(int key, int keys);
+    void keyUp(int key);
+    // The pointer left this surface, or the keyboard did: the other surface
+    // may have it now (the front one changes with every frame).
+    void mouseLeft();
+    void keyboardLeft();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -32,6 +42,11 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     RasterCanvas canvas_;

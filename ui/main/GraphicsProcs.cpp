@@ -57,4 +57,14 @@ void UpdatePointReadout(GlobalVariables &gv, float x, float y, ReadoutTarget &ta
     }
 }
 
+void ForgetPointReadout(GlobalVariables &gv, ReadoutTarget &target, bool redrawMarker)
+{
+    target.SetStatus(std::string());
+    const bool markerShown = gv.HoverShown;
+    gv.HoverShown = false;
+    gv.HoverPoint = 0;
+    if (markerShown && redrawMarker)
+        target.RenderScene();
+}
+
 }  // namespace quadralis

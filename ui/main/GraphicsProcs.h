@@ -32,4 +32,10 @@ std::string PointReadoutText(int number, const Vector4 &point);
 // leaves all points; otherwise draws nothing.
 void UpdatePointReadout(GlobalVariables &gv, float x, float y, ReadoutTarget &target);
 
+// Forgets the marked point, so that it is marked and named again when the
+// cursor comes back to it: the status is emptied and, with `redrawMarker`,
+// a marker on show is drawn away by a new frame (a new scene's first frame
+// does that anyway).
+void ForgetPointReadout(GlobalVariables &gv, ReadoutTarget &target, bool redrawMarker);
+
 }  // namespace quadralis

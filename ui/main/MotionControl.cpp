@@ -20,6 +20,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace quadralis {
@@ -55,6 +57,41 @@ constexpr RotationPlane kDragXZ = LowerAxisFirst(PlaneCaptioned("XZ"));
 constexpr RotationPlane kDragXW = LowerAxisFirst(PlaneCaptioned("XW"));
 constexpr RotationPlane kDragYW = LowerAxisFirst(PlaneCaptioned("YW"));
 constexpr RotationPlane kDragZW = LowerAxisFirst(PlaneCaptioned("ZW"));
+
+// What a key held on the display steps, once a tick of the motion timers:
+// an arrow turns the way a drag in its direction turns (Shift: the W planes)
+// by the "Speed" in degrees; + and - step the Z distance as the left and the
+// right button held on its "Z\u00FCm" do.
+struct KeyTurn {
+    int key;
+    int keys;  // 0 or Shift (1)
+    RotationPlane plane;
+    int sense;
+};
+constexpr KeyTurn kKeyTurns[] = {
+    {Qt::Key_Left, 0, kDragXZ, +1},  {Qt::Key_Right, 0, kDragXZ, -1}, {Qt::Key_Up, 0, kDragYZ, +1},
+    {Qt::Key_Down, 0, kDragYZ, -1},  {Qt::Key_Left, 1, kDragXW, +1},  {Qt::Key_Right, 1, kDragXW, -1},
+    {Qt::Key_Up, 1, kDragYW, +1},    {Qt::Key_Down, 1, kDragYW, -1},
+};
+struct KeyZoom {
+    int key;
+    int button;  // as on cmdZoom(0): 1 closer, 2 farther
+};
+constexpr KeyZoom kKeyZooms[] = {{Qt::Key_Plus, 1}, {Qt::Key_Equal, 1}, {Qt::Key_Minus, 2}};
+
+// What a notch of the wheel over the display does, by the keys held: the Z
+// distance one unit, as a 30-pixel Ctrl-drag; with Shift the W distance; with
+// Ctrl the field of view by 5 degrees (turning away from the user brings the
+// camera closer and narrows the view, as dragging up does).
+enum class WheelTarget { ZoomZ, ZoomW, FieldOfView };
+struct WheelStep {
+    int keys;
+    WheelTarget target;
+    double perNotch;
+};
+constexpr WheelStep kWheelSteps[] = {
+    {0, WheelTarget::ZoomZ, 1}, {1, WheelTarget::ZoomW, 1}, {2, WheelTarget::FieldOfView, 5}};
+constexpr int kEighthsPerNotch = 120;
 
 void dragTurn(GlobalVariables &gv, const RotationPlane &plane, double degrees)
 {
@@ -134,6 +171,16 @@ void MotionControl::connectHandlers(const Controls &controls)
         connect(surface, &DisplaySurface::mouseDown, this, &MotionControl::picDisp_MouseDown);
         connect(surface, &DisplaySurface::mouseMove, this, &MotionControl::picDisp_MouseMove);
         connect(surface, &DisplaySurface::mouseUp, this, &MotionControl::picDisp_MouseUp);
+        connect(surface, &DisplaySurface::wheelTurned, this, &MotionControl::picDisp_Wheel);
+        connect(surface, &DisplaySurface::keyDown, this, &MotionControl::picDisp_KeyDown);
+        connect(surface, &DisplaySurface::keyUp, this, &MotionControl::picDisp_KeyUp);
+        // Queued: when the front surface changes under the pointer, the one
+        // behind is left and the front one entered in the same event.
+        connect(surface, &DisplaySurface::mouseLeft, this, &MotionControl::picDisp_MouseLeave, Qt::QueuedConnection);
+        connect(surface, &DisplaySurface::keyboardLeft, this, [this] {
+            if (!picDisp[0]->hasFocus() && !picDisp[1]->hasFocus())
+                endKeyHold();
+        });
     }
 }
 
@@ -166,6 +213,8 @@ void MotionControl::resumeAfterMessage(RunningTimers running)
     }
     for (HoldButton *button : holdButtons_)
         button->endHoldAfterModal();
+    // A key's release that went to the box is not known here: its hold ends.
+    endKeyHold();
     // The box took the display's implicit mouse grab: a drag whose button is
     // still down takes it back, so the next move goes on with the drag.
     if (DragHeld && QGuiApplication::mouseButtons() != Qt::NoButton)
@@ -248,6 +297,8 @@ void MotionControl::zoomTimer_Timer()
 void MotionControl::picDisp_MouseDown(int button, int keys, float x, float y)
 {
     DragHeld = true;
+    DragCarryX = 0;
+    DragCarryY = 0;
     DragLastX = RoundHalfEvenToInt16(x);
     DragLastY = RoundHalfEvenToInt16(y);
     HeldButton = static_cast<int16_t>(button);
@@ -278,11 +329,23 @@ void MotionControl::picDisp_MouseUp(int, int, float, float)
     DragHeld = false;
 }
 
+namespace {
+// One axis of a drag step: half of the carry and the movement from the
+// whole pixel `from` to `to`, rounded half to even. The carry keeps what the
+// step did not use, counted to the whole pixel the next step starts from.
+int16_t dragStep(int16_t &carry, int from, double to)
+{
+    const int16_t step = RoundHalfEvenToInt16(0.5 * (carry + (from - to)));
+    carry = RoundHalfEvenToInt16(carry + (from - RoundHalfEven(to)) - 2.0 * step);
+    return step;
+}
+}  // namespace
+
 void MotionControl::drag(int x0, int y0, double x1, double y1)
 {
     gv_.Rotating = true;
-    DragStepX = RoundHalfEvenToInt16(0.5 * (x0 - x1));
-    DragStepY = RoundHalfEvenToInt16(0.5 * (y0 - y1));
+    DragStepX = dragStep(DragCarryX, x0, x1);
+    DragStepY = dragStep(DragCarryY, y0, y1);
     dragTimer->start();
 }
 
@@ -322,6 +385,93 @@ void MotionControl::dragTimer_Timer()
         frontend_.RenderScene();
     dragTimer->stop();
     gv_.Rotating = false;
+}
+
+void MotionControl::picDisp_MouseLeave()
+{
+    if (picDisp[0]->underMouse() || picDisp[1]->underMouse())
+        return;  // from one surface to the other
+    WindowReadoutTarget target(frontend_, picDisp[0], picDisp[1], lblStatus);
+    ForgetPointReadout(gv_, target, true);
+}
+
+void MotionControl::sceneReplaced()
+{
+    WindowReadoutTarget target(frontend_, picDisp[0], picDisp[1], lblStatus);
+    ForgetPointReadout(gv_, target, false);
+}
+
+void MotionControl::picDisp_Wheel(int keys, int eighths)
+{
+    if (keys != wheelKeys_) {
+        wheelKeys_ = keys;
+        wheelEighths_ = 0;
+    }
+    // A fine wheel reports parts of a notch: they add up to whole ones.
+    wheelEighths_ += eighths;
+    const int notches = wheelEighths_ / kEighthsPerNotch;
+    wheelEighths_ -= notches * kEighthsPerNotch;
+    if (notches == 0)
+        return;
+    for (const WheelStep &row : kWheelSteps) {
+        if (row.keys != keys)
+            continue;
+        const double step = notches * row.perNotch;
+        switch (row.target) {
+        case WheelTarget::ZoomZ: camera_.stepZoom(0, step); break;
+        case WheelTarget::ZoomW: camera_.stepZoom(1, step); break;
+        case WheelTarget::FieldOfView: camera_.stepFieldOfView(step); break;
+        }
+    }
+}
+
+void MotionControl::picDisp_KeyDown(int key, int keys)
+{
+    for (const KeyTurn &row : kKeyTurns) {
+        if (row.key != key || row.keys != keys)
+            continue;
+        if (gv_.Rotating)  // as a rotate press is ignored
+            return;
+        const double angle = row.sense * gv_.MotionSpeed;
+        if (const std::optional<Matrix4> m = MakeRotationMatrix(row.plane.first, row.plane.second, angle))
+            StepMatrix = *m;
+        endKeyHold();
+        heldKey_ = key;
+        tmrMatrix->start();
+        gv_.Rotating = true;
+        return;
+    }
+    for (const KeyZoom &row : kKeyZooms) {
+        if (row.key != key)
+            continue;
+        endKeyHold();
+        HeldButton = static_cast<int16_t>(row.button);
+        HeldMode = 0;
+        heldKey_ = key;
+        zoomTimer->start();
+        return;
+    }
+}
+
+void MotionControl::picDisp_KeyUp(int key)
+{
+    if (key == heldKey_)
+        endKeyHold();
+}
+
+void MotionControl::endKeyHold()
+{
+    if (heldKey_ == 0)
+        return;
+    const bool zoomKey = std::any_of(std::begin(kKeyZooms), std::end(kKeyZooms),
+                                     [this](const KeyZoom &row) { return row.key == heldKey_; });
+    heldKey_ = 0;
+    if (zoomKey) {
+        zoomTimer->stop();
+    } else {
+        tmrMatrix->stop();
+        gv_.Rotating = false;
+    }
 }
 
 }  // namespace quadralis

@@ -1,7 +1,8 @@
 #pragma once
 // Motion of the main window: the press-and-hold buttons of the Rotation,
-// Translation and Camera panels, dragging over the display, and the point
-// readout of a move without a button. The four timers (tmrMatrix,
+// Translation and Camera panels, dragging over the display, the wheel and the
+// keys on the display, and the point readout of a move without a button.
+// The four timers (tmrMatrix,
 // transTimer, zoomTimer and the one-shot dragTimer) tick once per frame of
 // the window's screen; each tick applies one whole step and draws one whole
 // frame. Handlers are named after their control and event, and the fields
@@ -49,13 +50,16 @@ public:
     void paceToScreen(const QScreen *screen);
 
     // Drag step from the whole pixel (x0, y0) to the mouse position (x1, y1):
-    // half the movement, rounded half to even, applied at the next tick of
-    // dragTimer.
+    // half of the movement and the carry, rounded half to even, applied at
+    // the next tick of dragTimer. The carry keeps the whole pixels a step did
+    // not use, so a drag turns by its length whatever the pace of its events.
     void drag(int x0, int y0, double x1, double y1);
     // True from a press on the display until its release (or a refused zoom entry).
     bool dragHeld() const { return DragHeld; }
     // Ends the drag without a release: a refused zoom entry does.
     void endDrag() { DragHeld = false; }
+    // Another scene is on show: the readout forgets its marked point.
+    void sceneReplaced();
 
     // A modal box runs a nested event loop in which the timers would go on
     // ticking, and a tick that raises a message would stack boxes without end:
@@ -90,6 +94,13 @@ private:
     void picDisp_MouseMove(int buttons, int keys, float x, float y);
     void picDisp_MouseUp(int button, int keys, float x, float y);
     void dragTimer_Timer();
+    void picDisp_MouseLeave();
+
+    // The wheel and the keys on the display
+    void picDisp_Wheel(int keys, int eighths);
+    void picDisp_KeyDown(int key, int keys);
+    void picDisp_KeyUp(int key);
+    void endKeyHold();
 
     // Fields of the window used by press-and-hold and dragging.
     int16_t HeldButton = 0;
@@ -100,6 +111,11 @@ private:
     int16_t DragLastY = 0;
     int16_t DragStepX = 0;
     int16_t DragStepY = 0;
+    int16_t DragCarryX = 0;  // whole pixels of movement no step has used yet
+    int16_t DragCarryY = 0;
+    int wheelEighths_ = 0;   // of a notch not yet acted on
+    int wheelKeys_ = 0;      // with which keys
+    int heldKey_ = 0;        // the key whose hold runs a timer; 0: none
 
     GlobalVariables &gv_;
     Frontend &frontend_;

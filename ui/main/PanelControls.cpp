@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include <optional>
 
@@ -77,6 +78,19 @@ void FitCaptions(QWidget *frame)
         if (font != label->font())
             label->setFont(font);
     }
+}
+
+void ShowBarValue(QScrollBar *bar, std::function<QString(int value)> describe)
+{
+    bar->setToolTip(describe(bar->value()));
+    const auto show = [bar, describe](int value) {
+        bar->setToolTip(describe(value));
+        // Shown where the user is at the bar, not when code sets it.
+        if (bar->isVisible() && (bar->isSliderDown() || bar->underMouse() || bar->hasFocus()))
+            QToolTip::showText(bar->mapToGlobal(QPoint(0, bar->height())), bar->toolTip(), bar);
+    };
+    QObject::connect(bar, &QScrollBar::valueChanged, bar, show);
+    QObject::connect(bar, &QScrollBar::sliderMoved, bar, show);
 }
 
 void StepTextBox(QLineEdit *box, double step)

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QScrollBar;
@@ -30,6 +32,11 @@ HoldButton *AddHoldButton(QWidget *parent, const QString &name, const QString &c
 // is wider, a caption of `frame` shrinks a little rather than hide under the
 // control that stands to its right.
 void FitCaptions(QWidget *frame);
+
+// Keeps the bar's tooltip saying its value (`describe` makes the text, e.g.
+// "Speed: 2 ..."), and shows that tooltip beside the bar at once while the user
+// changes it: during a thumb drag (before the value changes), on a click or a key.
+void ShowBarValue(QScrollBar *bar, std::function<QString(int value)> describe);
 
 // Writes `value - step` into a text box through its change handler; an empty
 // or unconvertible box is left alone.

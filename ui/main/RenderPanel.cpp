@@ -40,6 +40,14 @@ RenderPanel::RenderPanel(GlobalVariables &gv, Frontend &frontend, std::array<Dis
     hscStereo = AddScrollBar(this, "hscStereo", -50, 50, 1, 10, 120, 1440, 855, 255, dpi);
     AddLabel(this, "Label8", QStringLiteral("Depth"), 1080, 1440, 495, 255, dpi);
     FitCaptions(this);
+    chkStereo->setToolTip(QStringLiteral("A red/blue stereo pair, for red/blue glasses (turns Color W off)"));
+    chkGradient->setToolTip(QStringLiteral("Shades each line along its W coordinate"));
+    chkColorW->setToolTip(QStringLiteral("Colours each line by its W coordinate (turns Stereo off)"));
+    ShowBarValue(hscLineWidth, [](int v) { return QStringLiteral("Width: %1 pixel%2 a line").arg(v).arg(v == 1 ? "" : "s"); });
+    ShowBarValue(hscSpeed, [](int v) {
+        return QStringLiteral("Speed: %1 (the step of the held buttons and keys)").arg(v);
+    });
+    ShowBarValue(hscStereo, [](int v) { return QStringLiteral("Depth: %1 degrees between the stereo views").arg(v); });
 
     // Start values are in place before this, so setting them raised nothing.
     // toggled, not clicked: unchecking from code runs the handler too.

@@ -30,6 +30,12 @@ RotationPanel::RotationPanel(GlobalVariables &gv, Frontend &frontend, double dpi
     cmdRotReset->setObjectName(QStringLiteral("cmdRotReset"));
     cmdRotReset->setGeometry(TwipsRect(120, 1320, 1455, 255, dpi));
     FitCaptions(this);
+    for (int i = 0; i < kRotationPlaneCount; ++i)
+        Item(cmdRotate, i)
+            ->setToolTip(QStringLiteral("Turns in the %1 plane while a mouse button is held: left by "
+                                        "\u2212Speed degrees a step, right by +Speed, middle by +5 \u00D7 Speed")
+                             .arg(QLatin1String(kRotationPlanes[i].caption)));
+    cmdRotReset->setToolTip(QStringLiteral("Undoes every turn: the scene as loaded"));
 
     connect(cmdRotReset, &QPushButton::clicked, this, &RotationPanel::cmdRotReset_Click);
 }

@@ -35,6 +35,14 @@ TranslationPanel::TranslationPanel(GlobalVariables &gv, Frontend &frontend, doub
     cmdTransReset->setObjectName(QStringLiteral("cmdTransReset"));
     cmdTransReset->setGeometry(TwipsRect(90, 1440, 1485, 255, dpi));
     FitCaptions(this);
+    for (int i = 0; i < 4; ++i) {
+        Item(cmdTransDown, i)
+            ->setToolTip(QStringLiteral("Moves along %1 while a mouse button is held: left +0.03 \u00D7 Speed a "
+                                        "step, right \u22120.03 \u00D7 Speed, middle \u22120.15 \u00D7 Speed")
+                             .arg(QLatin1String(kAxes[i])));
+        Item(txtTrans, i)->setToolTip(QStringLiteral("Translation along %1 (any number)").arg(QLatin1String(kAxes[i])));
+    }
+    cmdTransReset->setToolTip(QStringLiteral("Sets all four translations to 0"));
 
     // Start values are in place before this, so setting them raised nothing.
     for (int i = 0; i < 4; ++i)

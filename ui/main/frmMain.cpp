@@ -13,6 +13,7 @@
 #include "ui/main/TranslationPanel.h"
 #include "ui/main/Twips.h"
 #include "ui/main/frmAbout.h"
+#include "ui/main/frmControls.h"
 #include "ui/tools/frmMatrix.h"
 #include "ui/tools/frmShowPoints.h"
 #include "ui/tools/frmSphereCreator.h"
@@ -41,6 +42,7 @@ public:
         window_.setWindowTitle(QString::fromStdString(caption));
     }
     void RenderScene() override { window_.RenderScene(); }
+    void SceneReplaced() override { window_.sceneReplaced(); }
 
 private:
     frmMain &window_;
@@ -54,6 +56,17 @@ void showMessageBox(QWidget *owner, const QString &text)
 {
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quadralis"), text, QMessageBox::Ok, owner);
     box.exec();
+}
+
+// Shows an open tool window again; returns false when there is none.
+bool bringToFront(QWidget *window)
+{
+    if (!window)
+        return false;
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return true;
 }
 
 QString chooseSceneFile(QWidget *owner)
@@ -119,6 +132,9 @@ void frmMain::createDisplay()
     for (int i = 0; i < 2; ++i) {
         auto *surface = new DisplaySurface(centralWidget());
         surface->setObjectName(QStringLiteral("picDisp(%1)").arg(i));
+        // The keyboard turns the scene on the display: a click gives it to
+        // either surface, Tab to picDisp(1) alone (one stop for the display).
+        surface->setFocusPolicy(i == 1 ? Qt::StrongFocus : Qt::ClickFocus);
         Item(picDisp, i) = surface;
     }
     renderer_ = std::make_unique<FrameRenderer>(picDisp[0]->canvas(), picDisp[1]->canvas());
@@ -171,6 +187,7 @@ void frmMain::createMenus()
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
+    addItem(help, "mnuHelpControls", QStringLiteral("&Controls"), &frmMain::mnuHelpControls_Click);
     addItem(help, "mnuHelpAbout", QStringLiteral("&About "), &frmMain::mnuHelpAbout_Click);
 }
 
@@ -357,6 +374,19 @@ void frmMain::mnuFileReload_Click()
         LoadSceneFile(gv_.CurrentFile);
 }
 
+void frmMain::sceneReplaced()
+{
+    motion_->sceneReplaced();
+}
+
+void frmMain::mnuHelpControls_Click()
+{
+    if (bringToFront(controls_))
+        return;
+    controls_ = new frmControls(this);
+    toolWindowOpened(controls_);
+}
+
 void frmMain::mnuHelpAbout_Click()
 {
     frmAbout about(this);
@@ -371,19 +401,6 @@ void frmMain::toolWindowOpened(QWidget *window)
     openToolWindows_.push_back(window);
     window->show();
 }
-
-namespace {
-// Shows an open tool window again; returns false when there is none.
-bool bringToFront(QWidget *window)
-{
-    if (!window)
-        return false;
-    window->show();
-    window->raise();
-    window->activateWindow();
-    return true;
-}
-}  // namespace
 
 void frmMain::openSphereCreator()
 {

@@ -115,7 +115,10 @@ private:
     // Menu commands
     void mnuFileOpen_Click();
     void mnuFileReload_Click();
+    void mnuHelpControls_Click();
     void mnuHelpAbout_Click();
+    // Another scene is on show (WindowFrontend::SceneReplaced).
+    void sceneReplaced();
     void toolWindowOpened(QWidget *window);
 
     GlobalVariables &gv_;
@@ -142,6 +145,7 @@ private:
     QPointer<QWidget> sphereCreator_;
     QPointer<QWidget> matrixTool_;
     QPointer<QWidget> pointsList_;
+    QPointer<QWidget> controls_;
     std::vector<QPointer<QWidget>> openToolWindows_;  // in the order they were opened
 };
 
