@@ -5,6 +5,7 @@
 #include "formats/Wording.h"
 
 #include <algorithm>
+#include <sstream>
 
 namespace quadralis {
 
@@ -12,14 +13,21 @@ namespace {
 
 const std::vector<SceneReaderInfo> kReaders = {
     {"4OFF", "4D vertices, faces and cells (counts V F E C); with counts V F E, 3D points and a divisor", 4, 3, 4,
-     "V F E C (or V F E)", ReadFourOffRecords},
+     "V F E C (or V F E)", ReadFourOffRecords, "off 4off"},
     {"nOFF", "vertices of the dimension after the keyword (3 or 4) and faces (V F E)", 0, 3, 3, "V F E",
-     ReadOffRecords},
-    {"OFF", "3D vertices (W = 0) and faces (V F E)", 3, 3, 3, "V F E", ReadOffRecords},
+     ReadOffRecords, "off noff"},
+    {"OFF", "3D vertices (W = 0) and faces (V F E)", 3, 3, 3, "V F E", ReadOffRecords, "off"},
     {"nSKEL", "vertices of the dimension after the keyword (3 or 4) and polylines (V P)", 0, 2, 2, "V P",
-     ReadSkelRecords},
-    {"SKEL", "3D vertices (W = 0) and polylines (V P)", 3, 2, 2, "V P", ReadSkelRecords},
+     ReadSkelRecords, "skel nskel"},
+    {"SKEL", "3D vertices (W = 0) and polylines (V P)", 3, 2, 2, "V P", ReadSkelRecords, "skel"},
 };
+
+const SceneReaderInfo *readerNamed(std::string_view keyword)
+{
+    const auto row = std::find_if(kReaders.begin(), kReaders.end(),
+                                  [keyword](const SceneReaderInfo &r) { return keyword == r.keyword; });
+    return row == kReaders.end() ? nullptr : &*row;
+}
 
 // The token after `at` on `line`, or the first of the next line with a token
 // (then `at` is 0 there); false at the end of the text.
@@ -40,12 +48,10 @@ bool readHeader(RecordReader &reader, const SceneReaderInfo *&format, FormatHead
     if (!reader.nextLine(line))
         return reader.fail(reader.lastLine(), "the file holds no format keyword (" + SceneReaderKeywords() + ")");
     const std::string_view keyword = line.tokens[0];
-    const auto row = std::find_if(kReaders.begin(), kReaders.end(),
-                                  [keyword](const SceneReaderInfo &r) { return keyword == r.keyword; });
-    if (row == kReaders.end())
+    format = readerNamed(keyword);
+    if (!format)
         return reader.fail(line.number, Quoted(keyword) + " is not a format keyword (" +
                                             SceneReaderKeywords() + ")");
-    format = &*row;
     size_t at = 0;
     header.dimension = format->dimension;
     if (format->dimension == 0) {
@@ -88,6 +94,25 @@ std::string SceneReaderKeywords()
     for (const SceneReaderInfo &r : kReaders)
         keywords.emplace_back(r.keyword);
     return Listed(keywords, " or ");
+}
+
+const SceneReaderInfo *SceneReaderFor(std::string_view text)
+{
+    RecordReader reader(text);
+    TokenLine line;
+    return reader.nextLine(line) ? readerNamed(line.tokens[0]) : nullptr;
+}
+
+std::vector<std::string> SceneReaderExtensions()
+{
+    std::vector<std::string> all;
+    for (const SceneReaderInfo &r : kReaders) {
+        std::istringstream words(r.extensions);
+        for (std::string word; words >> word;)
+            if (std::find(all.begin(), all.end(), word) == all.end())
+                all.push_back(word);
+    }
+    return all;
 }
 
 ImportResult ImportSceneText(std::string_view text)

@@ -58,11 +58,19 @@ struct SceneReaderInfo {
     const char *countNames;  // "V F E" for messages
     // Reads the records after the header into `scene`; false with the reader's fault set.
     bool (*read)(RecordReader &reader, const FormatHeader &header, ImportedScene &scene);
+    const char *extensions;  // of its files, blank-separated, without the dot: "off 4off"
 };
 
 const std::vector<SceneReaderInfo> &SceneReaders();
 
 // "OFF, 4OFF, nOFF, SKEL or nSKEL": the first tokens the readers know.
 std::string SceneReaderKeywords();
+
+// The row whose keyword is the first token of `text` (comments and blank
+// lines before it skipped); nullptr when there is none.
+const SceneReaderInfo *SceneReaderFor(std::string_view text);
+
+// The extensions of every row, each once, in the table's order: "off", "4off", ...
+std::vector<std::string> SceneReaderExtensions();
 
 }  // namespace quadralis

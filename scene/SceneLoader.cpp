@@ -103,12 +103,7 @@ void loadScene(GlobalVariables &gv, const std::string &path, Read read, Frontend
     case ParseOutcome::ParseOk:
         break;
     }
-    frontend.SetCaption("Quadralis: " + path);
-    gv.FileLoaded = true;
-    gv.CurrentFile = path;
-    ResetRotation(gv);
-    frontend.SceneReplaced();
-    frontend.RenderScene();
+    MakeLoadedSceneCurrent(gv, path, frontend);
 }
 
 template <class Read>
@@ -125,6 +120,21 @@ void loadReporting(GlobalVariables &gv, const std::string &path, Read read, Fron
 }
 
 }  // namespace
+
+void MakeLoadedSceneCurrent(GlobalVariables &gv, const std::string &path, Frontend &frontend)
+{
+    frontend.SetCaption("Quadralis: " + path);
+    gv.FileLoaded = true;
+    gv.CurrentFile = path;
+    ResetRotation(gv);
+    frontend.SceneReplaced();
+    frontend.RenderScene();
+}
+
+std::string OutOfMemoryMessage(const std::string &path)
+{
+    return outOfMemory(path);
+}
 
 void LoadSceneFile(GlobalVariables &gv, const std::string &path, Frontend &frontend)
 {

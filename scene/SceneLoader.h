@@ -37,6 +37,14 @@ inline constexpr const char *kStandardInputName = "standard input";
 // input (more than B bytes)").
 std::optional<std::string> ReadSceneStandardInput(std::string &error);
 
+// The steps of a good load once the scene arrays hold the new scene: the
+// caption "Quadralis: " + path, FileLoaded, CurrentFile, the rotation reset,
+// the frontend told that another scene is on show, and a frame.
+void MakeLoadedSceneCurrent(GlobalVariables &gv, const std::string &path, Frontend &frontend);
+
+// "File cannot be read: PATH (out of memory)".
+std::string OutOfMemoryMessage(const std::string &path);
+
 // LoadSceneFile for a text already read (from standard input): `name` stands
 // for the file in the messages, the caption and CurrentFile. The text is
 // freed once parsed.

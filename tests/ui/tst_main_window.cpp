@@ -12,6 +12,7 @@
 #include "ui/main/frmAbout.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
@@ -37,6 +38,10 @@ private slots:
     void startupWithFile();
     void startupWithoutDefaultFile();
     void argumentsAreOnePath();
+    void startupDefaultFromDataFolder_data();
+    void startupDefaultFromDataFolder();
+    void startupOpensImportedFile();
+    void cursorsFromDataFolder();
     void displayPixelsAfterStartup();
     void reload();
     void openCancelledAndChosen();
@@ -112,6 +117,72 @@ void tst_MainWindow::argumentsAreOnePath()
     RunStartup(*f.window, f.gv, {first, "scene.4d"}, "/nowhere");
     QVERIFY(f.messages.isEmpty());
     QCOMPARE(f.gv.CurrentFile, path);
+}
+
+void tst_MainWindow::startupDefaultFromDataFolder_data()
+{
+    QTest::addColumn<bool>("inCwd");
+    QTest::addColumn<bool>("inData");
+    QTest::addColumn<QString>("opened");  // "cwd", "data" or "" (the message)
+    QTest::newRow("only in the data folder") << false << true << "data";
+    QTest::newRow("in both: the current folder's") << true << true << "cwd";
+    QTest::newRow("in neither") << false << false << "";
+}
+
+void tst_MainWindow::startupDefaultFromDataFolder()
+{
+    QFETCH(bool, inCwd);
+    QFETCH(bool, inData);
+    QFETCH(QString, opened);
+    FixtureDir cwd, data;
+    const QByteArray hypercubeText = [&] {
+        QFile file(QString::fromStdString(hypercube()));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    if (inCwd)
+        cwd.write("hypercube.4d", "[1,2,3,4]\r\n");
+    if (inData)
+        data.write("hypercube.4d", hypercubeText);
+    MainWindowFixture f;
+    RunStartup(*f.window, f.gv, {}, cwd.dir.path().toStdString(), data.dir.path().toStdString());
+    const std::string inCurrent = cwd.path("hypercube.4d");
+    if (opened.isEmpty()) {
+        // The message names the current folder's file, as without a data folder.
+        QCOMPARE(f.messages, QStringList{QString::fromStdString("File does not exist: " + inCurrent)});
+        QVERIFY(!f.gv.FileLoaded);
+        return;
+    }
+    QVERIFY(f.messages.isEmpty());
+    const std::string expected = opened == "cwd" ? inCurrent : data.path("hypercube.4d");
+    QCOMPARE(f.gv.CurrentFile, expected);
+    QCOMPARE(f.window->windowTitle(), QString::fromStdString("Quadralis: " + expected));
+    QCOMPARE(int(f.gv.NumPoints), opened == "cwd" ? 1 : 16);
+}
+
+void tst_MainWindow::startupOpensImportedFile()
+{
+    const std::string off = (qEnvironmentVariable("QUADRALIS_SOURCE_DIR") + "/tests/formats/samples/tesseract.off").toStdString();
+    MainWindowFixture f;
+    RunStartup(*f.window, f.gv, {off}, "/nowhere");
+    QVERIFY2(f.messages.isEmpty(), qPrintable(f.messages.join('\n')));
+    QCOMPARE(int(f.gv.NumPoints), 16);
+    QCOMPARE(int(f.gv.NumLines), 32);
+    QCOMPARE(f.window->windowTitle(), QString::fromStdString("Quadralis: " + off));
+    QCOMPARE(f.frames(), 1LL);
+}
+
+void tst_MainWindow::cursorsFromDataFolder()
+{
+    // The test runs in a folder without cursor files; the data folder has them.
+    QVERIFY(!QFile::exists(QDir::currentPath() + "/blue.ico"));
+    MainWindowFixture f;
+    RunStartup(*f.window, f.gv, {hypercube()}, "/nowhere", dataDir().toStdString());
+    auto *stereo = f.find<QCheckBox>("chkStereo");
+    QTest::mouseClick(stereo, Qt::LeftButton);
+    QVERIFY(stereo->isChecked());
+    for (int i = 0; i < 2; ++i)
+        QCOMPARE(f.window->display(i)->cursor().shape(), Qt::BitmapCursor);
+    QVERIFY(f.messages.isEmpty());
 }
 
 void tst_MainWindow::displayPixelsAfterStartup()

@@ -5,6 +5,7 @@
 
 #include "core/Frontend.h"
 #include "core/GlobalVariables.h"
+#include "core/Startup.h"
 #include "ui/main/CursorFile.h"
 #include "ui/main/DisplaySurface.h"
 #include "ui/main/PanelControls.h"
@@ -12,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QScrollBar>
 
 #include <optional>
@@ -94,7 +96,10 @@ void RenderPanel::chkColorW_Click()
 void RenderPanel::setDisplayCursor(const QString &fileName)
 {
     // A missing or unreadable cursor file leaves the cursor as it is.
-    const std::optional<QCursor> cursor = LoadCursorFile(QDir::currentPath() + QLatin1Char('/') + fileName);
+    const std::string path =
+        FileInFolderOrFallback(QFile::encodeName(QDir::currentPath()).toStdString(),
+                               QFile::encodeName(cursorFallbackFolder_).toStdString(), QFile::encodeName(fileName).toStdString());
+    const std::optional<QCursor> cursor = LoadCursorFile(QFile::decodeName(QByteArray::fromStdString(path)));
     if (!cursor)
         return;
     picDisp[1]->setCursor(*cursor);

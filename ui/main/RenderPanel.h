@@ -29,6 +29,8 @@ public:
     bool colorWChecked() const;
     // The "Width" bar's value, the pen width of both display surfaces.
     int lineWidth() const;
+    // Where the cursor files are taken from when the current folder has none.
+    void setCursorFallbackFolder(const QString &folder) { cursorFallbackFolder_ = folder; }
     // The "Speed" bar's value, which the translation and zoom holds read at every tick.
     int speed() const;
 
@@ -44,6 +46,7 @@ private:
     GlobalVariables &gv_;
     Frontend &frontend_;
     std::array<DisplaySurface *, 2> picDisp;
+    QString cursorFallbackFolder_;
     QCheckBox *chkStereo = nullptr;
     QCheckBox *chkGradient = nullptr;
     QCheckBox *chkColorW = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/main/frmMain.h"
 
 #include "geometry/Item.h"
+#include "formats/SceneOpen.h"
 #include "scene/SceneLoader.h"
 #include "ui/main/CameraPanel.h"
 #include "ui/main/DisplaySurface.h"
@@ -69,9 +70,22 @@ bool bringToFront(QWidget *window)
     return true;
 }
 
+// "Scenes (*.4d *.off ...);;4D Files (*.4d);;4OFF files (*.off *.4off);;...;;All files (*)".
+QString openDialogFilters()
+{
+    QStringList filters;
+    for (const SceneFileKind &kind : OpenableSceneKinds()) {
+        QStringList patterns;
+        for (const std::string &pattern : kind.patterns)
+            patterns << QString::fromStdString(pattern);
+        filters << QStringLiteral("%1 (%2)").arg(QString::fromStdString(kind.description), patterns.join(' '));
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
 QString chooseSceneFile(QWidget *owner)
 {
-    return QFileDialog::getOpenFileName(owner, QString(), QString(), QStringLiteral("4D Files (*.4d)"));
+    return QFileDialog::getOpenFileName(owner, QString(), QString(), openDialogFilters());
 }
 }  // namespace
 
@@ -268,6 +282,16 @@ void frmMain::LoadSceneFile(const std::string &path)
     quadralis::LoadSceneFile(gv_, path, *frontend_);
 }
 
+void frmMain::OpenSceneFile(const std::string &path)
+{
+    quadralis::OpenSceneFile(gv_, path, *frontend_);
+}
+
+void frmMain::setInstalledDataFolder(const QString &folder)
+{
+    fraRender->setCursorFallbackFolder(folder);
+}
+
 void frmMain::showEvent(QShowEvent *event)
 {
     // The window handle exists from the first show: from then on the timers
@@ -365,13 +389,13 @@ void frmMain::mnuFileOpen_Click()
     const QString chosen = chooseOpenFile_();
     if (chosen.isEmpty())
         return;
-    LoadSceneFile(QFile::encodeName(chosen).toStdString());
+    OpenSceneFile(QFile::encodeName(chosen).toStdString());
 }
 
 void frmMain::mnuFileReload_Click()
 {
     if (gv_.FileLoaded)
-        LoadSceneFile(gv_.CurrentFile);
+        OpenSceneFile(gv_.CurrentFile);
 }
 
 void frmMain::sceneReplaced()

@@ -66,6 +66,10 @@ public:
     void setOpenFileChooser(OpenFileChooser chooser);
 
     void LoadSceneFile(const std::string &path);
+    // A file of any format the program reads (OpenSceneFile), as File > Open does.
+    void OpenSceneFile(const std::string &path);
+    // Where the cursor files are taken from when the current folder has none.
+    void setInstalledDataFolder(const QString &folder);
 
     // Runs the Resize rule for an outer size in twips and draws a frame.
     void applyOuterSize(int outerWidthTwips, int outerHeightTwips);

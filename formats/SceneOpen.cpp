@@ -1,0 +1,123 @@
+#include "formats/SceneOpen.h"
+
+#include "formats/SceneImport.h"
+#include "scene/SceneGeometry.h"
+#include "scene/SceneLoader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <new>
+#include <optional>
+#include <sstream>
+
+namespace quadralis {
+
+namespace {
+
+std::string extensionOf(const std::string &path)
+{
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
+    std::string extension = path.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
+}
+
+// The imported scene replaces the arrays only once it is whole: memory that
+// runs out on the way leaves the scene on show as it was.
+bool takeImportedScene(GlobalVariables &gv, const SceneGeometry &scene)
+{
+    try {
+        GlobalVariables next;
+        FillScene(next, scene);
+        gv.Points.swap(next.Points);
+        gv.Lines.swap(next.Lines);
+        gv.NumPoints = next.NumPoints;
+        gv.NumLines = next.NumLines;
+        return true;
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+}
+
+void importScene(GlobalVariables &gv, const std::string &path, const std::string &text, Frontend &frontend)
+{
+    std::optional<ImportResult> result;
+    try {
+        result = ImportSceneText(text);
+    } catch (const std::bad_alloc &) {
+        frontend.ShowMessage(OutOfMemoryMessage(path));
+        return;
+    }
+    if (!result->scene) {
+        frontend.ShowMessage("File cannot be imported: " + path + " (" +
+                             (result->line > 0 ? "line " + std::to_string(result->line) + ": " : "") +
+                             result->error + ")");
+        return;
+    }
+    if (!takeImportedScene(gv, result->scene->geometry)) {
+        frontend.ShowMessage(OutOfMemoryMessage(path));
+        return;
+    }
+    result.reset();
+    try {
+        MakeLoadedSceneCurrent(gv, path, frontend);
+    } catch (const std::bad_alloc &) {
+        frontend.ShowMessage(OutOfMemoryMessage(path));
+    }
+}
+
+}  // namespace
+
+bool ImportsByName(const std::string &path)
+{
+    const std::vector<std::string> known = SceneReaderExtensions();
+    return std::find(known.begin(), known.end(), extensionOf(path)) != known.end();
+}
+
+void OpenSceneFile(GlobalVariables &gv, const std::string &path, Frontend &frontend)
+{
+    if (extensionOf(path) == "4d") {
+        LoadSceneFile(gv, path, frontend);
+        return;
+    }
+    std::string error;
+    std::optional<std::string> text;
+    try {
+        text = ReadSceneFile(path, error);
+    } catch (const std::bad_alloc &) {
+        error = OutOfMemoryMessage(path);
+    }
+    if (!text) {
+        frontend.ShowMessage(error);
+        return;
+    }
+    if (ImportsByName(path) || SceneReaderFor(*text))
+        importScene(gv, path, *text, frontend);
+    else
+        LoadSceneText(gv, std::move(*text), path, frontend);
+}
+
+std::vector<SceneFileKind> OpenableSceneKinds()
+{
+    std::vector<SceneFileKind> kinds;
+    SceneFileKind all{"Scenes", {"*.4d"}};
+    for (const std::string &extension : SceneReaderExtensions())
+        all.patterns.push_back("*." + extension);
+    kinds.push_back(all);
+    kinds.push_back({"4D Files", {"*.4d"}});
+    for (const SceneReaderInfo &reader : SceneReaders()) {
+        SceneFileKind kind{std::string(reader.keyword) + " files", {}};
+        std::istringstream words(reader.extensions);
+        for (std::string word; words >> word;)
+            kind.patterns.push_back("*." + word);
+        kinds.push_back(kind);
+    }
+    kinds.push_back({"All files", {"*"}});
+    return kinds;
+}
+
+}  // namespace quadralis
