@@ -44,11 +44,20 @@ std::string listing(const GlobalVariables &gv)
         const Vector4 &l = Item(gv.Lines, i);
         text += std::to_string(i) + ' ' + GeneralForm(l.X) + ' ' + GeneralForm(l.Y) + '\n';
     }
+    for (const auto &[name, lists] : {std::pair{"faces", &gv.Faces}, std::pair{"cells", &gv.Cells}}) {
+        text += std::string(name) + ' ' + std::to_string(lists->size()) + '\n';
+        for (int k = 0; k < lists->size(); ++k) {
+            text += std::to_string(k + 1) + ' ' + std::to_string((*lists)[k].size());
+            for (const int number : (*lists)[k])
+                text += ' ' + std::to_string(number);
+            text += '\n';
+        }
+    }
     return text;
 }
 
 // The keys are documented in the README: keep them.
-std::string summary(const GlobalVariables &gv, const std::string &input)
+std::string summary(const GlobalVariables &gv, const std::string &input, const std::string &format)
 {
     Vector4 low = Item(gv.Points, 1);
     Vector4 high = low;
@@ -62,9 +71,11 @@ std::string summary(const GlobalVariables &gv, const std::string &input)
     };
     return JsonObject()
                .add("file", JsonString(InputName(input)))
-               .add("format", JsonString("4d"))
+               .add("format", JsonString(format))
                .add("points", gv.NumPoints)
                .add("lines", gv.NumLines)
+               .add("faces", gv.Faces.size())
+               .add("cells", gv.Cells.size())
                .add("bounds", JsonObject().add("min", corner(low)).add("max", corner(high)).text(true))
                .add("w", JsonObject().add("min", JsonNumber(low.W)).add("max", JsonNumber(high.W)).text(true))
                .text() +
@@ -77,12 +88,14 @@ std::string CheckHelp()
 {
     CheckOptions unused;
     return "usage: quadralis-cli check FILE [--json]\n"
-           "Loads FILE (- for standard input) as the viewer does and prints 'points N', one\n"
-           "'i X Y Z W' line a point, 'lines M' and one 'i FROM TO' line a line; on a file that does\n"
-           "not load, the viewer's message on stderr.\n" +
+           "Loads FILE (- for standard input) as the viewer does, a file of the OFF or SKEL family\n"
+           "through its importer, and prints 'points V', one 'i X Y Z W' line a point, 'lines E' and\n"
+           "one 'i FROM TO' line a line, 'faces F' and one 'i N P1 ... PN' line a face (its points in\n"
+           "order around it), 'cells C' and one 'i N F1 ... FN' line a cell (its faces), all numbered\n"
+           "from 1; on a file that does not load, the message on stderr.\n" +
            OptionsUsage(checkOptionTable(unused)) +
-           "JSON keys: file, format (\"4d\"), points, lines, bounds {min, max: [X, Y, Z, W]},\n"
-           "w {min, max}.\n";
+           "JSON keys: file, format (\"4d\", or the importer's: \"4OFF\", \"nSKEL 4\", ...), points,\n"
+           "lines, faces, cells, bounds {min, max: [X, Y, Z, W]}, w {min, max}.\n";
 }
 
 int RunCheck(const Arguments &args, std::ostream &out, std::ostream &err)
@@ -94,9 +107,10 @@ int RunCheck(const Arguments &args, std::ostream &out, std::ostream &err)
     if (o.input.empty())
         return UsageFault("check", "FILE", "missing the scene file", err), 2;
     GlobalVariables gv;
-    if (!LoadForCommand(gv, o.input, "check", err, true))
+    std::string format;
+    if (!LoadForCommand(gv, o.input, "check", err, true, &format))
         return 1;
-    return WriteStandardOutput(out, o.json ? summary(gv, o.input) : listing(gv), "check", err) ? 0 : 1;
+    return WriteStandardOutput(out, o.json ? summary(gv, o.input, format) : listing(gv), "check", err) ? 0 : 1;
 }
 
 }  // namespace quadralis

@@ -2,6 +2,7 @@
 
 #include "cli/CommandOutput.h"
 #include "core/Frontend.h"
+#include "formats/SceneOpen.h"
 #include "scene/SceneLoader.h"
 
 #include <ostream>
@@ -30,7 +31,7 @@ std::optional<std::string> ReadCommandInput(const std::string &path, std::string
 }
 
 bool LoadForCommand(GlobalVariables &gv, const std::string &path, const std::string &command, std::ostream &err,
-                    bool explainLineEnds)
+                    bool explainLineEnds, std::string *format)
 {
     SetViewStartValues(gv);
     CollectingFrontend frontend;
@@ -38,8 +39,11 @@ bool LoadForCommand(GlobalVariables &gv, const std::string &path, const std::str
     std::optional<std::string> text = ReadCommandInput(path, error);
     if (!text)
         return Report(err, command, error);
-    const bool lfOnly = explainLineEnds && endsLinesInLfOnly(*text);
-    LoadSceneText(gv, std::move(*text), InputName(path), frontend);
+    const std::string name = InputName(path);
+    const bool lfOnly = explainLineEnds && !OpensAsImported(name, *text) && endsLinesInLfOnly(*text);
+    const std::string readAs = OpenSceneText(gv, std::move(*text), name, frontend);
+    if (format)
+        *format = readAs;
     if (!frontend.messages.empty()) {
         Report(err, command, frontend.messages.front());
         if (lfOnly)

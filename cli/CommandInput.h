@@ -23,10 +23,13 @@ std::string InputName(const std::string &path);
 std::optional<std::string> ReadCommandInput(const std::string &path, std::string &error);
 
 // Loads the input into `gv` (start values set first) exactly as the viewer
-// loads a file. On failure writes the loader's message after the command's
-// prefix and returns false; with `explainLineEnds`, a text whose lines end
-// in LF alone also gets a note that a '#' comment runs to the next CR LF.
+// loads a file, or, for a text of the OFF or SKEL family, through its
+// importer with its faces and cells (OpenSceneText). On failure writes the
+// loader's message after the command's prefix and returns false; with
+// `explainLineEnds`, a ".4d" text whose lines end in LF alone also gets a
+// note that a '#' comment runs to the next CR LF. `format`, when given, gets
+// the format the text was read as ("4d", "4OFF", ...).
 bool LoadForCommand(GlobalVariables &gv, const std::string &path, const std::string &command, std::ostream &err,
-                    bool explainLineEnds = false);
+                    bool explainLineEnds = false, std::string *format = nullptr);
 
 }  // namespace quadralis

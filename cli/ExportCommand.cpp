@@ -1,4 +1,4 @@
-// quadralis-cli export FILE.4d --format skel|obj [view options] [-o OUT]: a
+// quadralis-cli export FILE --format skel|4off|obj [view options] [-o OUT]: a
 // scene in another program's format, through the table of writers.
 
 #include "cli/Commands.h"
@@ -66,14 +66,16 @@ std::string joined(const Arguments &args)
 std::string ExportHelp()
 {
     ExportOptions unused;
-    std::string text = "usage: quadralis-cli export FILE.4d --format " + SceneWriterNames() + " [options] [-o OUT]\n" +
-                       "Loads FILE.4d as the viewer does and writes its scene in another format.\n" +
+    std::string text = "usage: quadralis-cli export FILE --format " + SceneWriterNames() + " [options] [-o OUT]\n" +
+                       "Loads FILE as the viewer does (a file of the OFF or SKEL family through its importer,\n"
+                       "faces and cells kept) and writes its scene in another format.\n" +
                        OptionsUsage(exportOptionTable(unused)) + "formats:\n";
     for (const SceneWriterInfo &w : SceneWriters())
         text += UsageLine(w.name, w.summary);
     text += "FILE may be - for standard input, OUT - for standard output. The view options are for obj,\n"
             "set as for 'render'; its shadow uses the W distance of --zoom. Lines that name no point are\n"
-            "left out; so, in obj, are the points whose projection fails and their lines.\n";
+            "left out; so, in obj, are the points whose projection fails and their lines, and in 4off\n"
+            "the lines that are no face's edge (4OFF holds no other lines).\n";
     return text;
 }
 

@@ -49,8 +49,10 @@ std::string ImportHelp()
     for (const SceneReaderInfo &r : SceneReaders())
         text += UsageLine(r.keyword, r.summary);
     text += "FILE may be - for standard input, OUT.4d - for standard output. Faces become their edges\n"
-            "(each pair of vertices once), polylines their lines; faces, cells and colours are dropped.\n"
-            "What was read goes to stderr; a refusal names the line.\n";
+            "(each pair of vertices once), polylines their lines; colours are dropped. A \".4d\" scene\n"
+            "holds points and lines only, so the faces and cells are not written: 'export FILE --format\n"
+            "4off' keeps them, and check, render, animate and export read FILE itself. What was read\n"
+            "goes to stderr; a refusal names the line.\n";
     return text;
 }
 
@@ -82,6 +84,9 @@ int RunImport(const Arguments &args, std::ostream &out, std::ostream &err)
     if (const std::string note = EdgeCountNote(scene); !note.empty())
         Report(err, "import", "note: " + note);
     Report(err, "import", ImportSummary(scene));
+    if (!scene.geometry.faces.empty() || !scene.geometry.cells.empty())
+        Report(err, "import", "note: a \".4d\" scene holds points and lines only: the faces and cells are not "
+                              "written ('export FILE --format 4off' keeps them)");
     return 0;
 }
 

@@ -26,12 +26,12 @@ int runVersion(const Arguments &args, std::ostream &out, std::ostream &err);
 std::string versionHelp() { return "usage: quadralis-cli version\nPrints the program's name and version.\n"; }
 
 constexpr Command kCommands[] = {
-    {"check", RunCheck, "load a scene file as the viewer does and print its points and lines", CheckHelp},
+    {"check", RunCheck, "load a scene file as the viewer does and print its points, lines, faces and cells", CheckHelp},
     {"render", RunRender, "draw one frame of a scene as a PNG, SVG or PDF picture", RenderHelp},
     {"animate", RunAnimate, "write a turning scene as an animated PNG or WebP, or PNG frames", AnimateHelp},
     {"generate", RunGenerate, "write a generated scene: polytopes, grids, uniform polychora", GenerateHelp},
     {"import", RunImport, "turn an OFF or SKEL file into a scene", ImportHelp},
-    {"export", RunExport, "write a scene as nSKEL or OBJ", ExportHelp},
+    {"export", RunExport, "write a scene as nSKEL, 4OFF or OBJ", ExportHelp},
     {"version", runVersion, "print the version", versionHelp},
 };
 

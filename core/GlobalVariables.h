@@ -5,6 +5,7 @@
 #include "geometry/MathProcs.h"
 #include "geometry/Orientation.h"
 #include "geometry/Vector4.h"
+#include "core/NumberLists.h"
 
 #include <cstdint>
 #include <optional>
@@ -27,6 +28,12 @@ struct GlobalVariables {
     Vector4Array Lines;  // X = from point number, Y = to point number
     int16_t NumPoints = 0;
     int16_t NumLines = 0;
+    // Faces and cells, beside the points and lines, for scenes that hold them
+    // (imported files, generated polytopes; a ".4d" file holds none). Face k
+    // (from 0) is a cyclic list of point numbers 1..NumPoints, cell k a list
+    // of face numbers from 1. Whatever replaces the points replaces these.
+    NumberLists Faces;
+    NumberLists Cells;
 
     // Loader state
     std::string CurrentFile;

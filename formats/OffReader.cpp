@@ -1,11 +1,9 @@
 // The OFF family: vertices, then faces as cyclic lists of vertex numbers,
 // then (4OFF with four counts) cells as lists of face numbers. A scene keeps
-// the vertices and the faces' edges.
+// the vertices, the faces' edges, the faces and the cells.
 
 #include "formats/EdgeSet.h"
 #include "formats/SceneReaders.h"
-
-#include <algorithm>
 
 namespace quadralis {
 
@@ -14,34 +12,39 @@ namespace {
 constexpr ListRecord kFace{"faces", "face", "vertices", "the face's vertex count", "vertex number", "vertex count"};
 constexpr ListRecord kCell{"cells", "cell", "faces", "the cell's face count", "face number", "face count"};
 
-// Every pair of neighbouring vertices of a face (the last back to the first)
-// that are two vertices is an edge, the smaller number first.
+// A list of 0-based numbers read from the file as the scene numbers them, from 1.
+void keepList(const std::vector<long long> &read, std::vector<int> &numbers, NumberLists &lists)
+{
+    numbers.clear();
+    for (const long long number : read)  // each below a count the reader holds in memory
+        numbers.push_back(static_cast<int>(number + 1));
+    lists.add(numbers);
+}
+
+// Each face is kept as it is listed, and its edges are the scene's lines.
 bool readFaces(RecordReader &reader, long long faces, long long vertices, ImportedScene &scene)
 {
     EdgeSet edges;
     std::vector<long long> around;
+    std::vector<int> numbers;
     for (long long k = 0; k < faces; ++k) {
         if (!reader.readList(kFace, k, faces, vertices, around, scene))
             return false;
-        const size_t n = around.size();
-        for (size_t i = 0; n > 1 && i < n; ++i) {
-            const long long a = around[i];
-            const long long b = around[(i + 1) % n];
-            if (a != b)  // both below the vertex count: 15 bits
-                edges.add(static_cast<int>(std::min(a, b)), static_cast<int>(std::max(a, b)));
-        }
+        keepList(around, numbers, scene.geometry.faces);
+        edges.addFace(numbers);
     }
     scene.geometry.lines = edges.takeLines();
     return true;
 }
 
-// Cells are checked, counted and dropped.
 bool readCells(RecordReader &reader, long long cells, long long faces, ImportedScene &scene)
 {
     std::vector<long long> sides;
+    std::vector<int> numbers;
     for (long long k = 0; k < cells; ++k) {
         if (!reader.readList(kCell, k, cells, faces, sides, scene))
             return false;
+        keepList(sides, numbers, scene.geometry.cells);
     }
     return true;
 }

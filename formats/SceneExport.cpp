@@ -1,5 +1,6 @@
 #include "formats/SceneExport.h"
 
+#include "formats/EdgeSet.h"
 #include "geometry/Item.h"
 #include "formats/Wording.h"
 #include "geometry/Projection.h"
@@ -13,6 +14,8 @@ namespace {
 const std::vector<SceneWriterInfo> kWriters = {
     {"skel", "nSKEL 4: every point, and every line as a polyline of two vertices", false,
      [](const GlobalVariables &gv, const ViewState &) { return LoadedScene(gv); }, WriteSkelText},
+    {"4off", "4OFF: every point, face and cell (the lines that are edges of faces)", false,
+     [](const GlobalVariables &gv, const ViewState &) { return FacedScene(gv); }, WriteFourOffText},
     {"obj", "Wavefront OBJ of the 3D shadow after the first perspective stage (v X Y Z, l A B)", true, ShadowScene,
      WriteObjText},
 };
@@ -50,6 +53,25 @@ ExportScene LoadedScene(const GlobalVariables &gv)
         Item(renumbered, i) = i;
     }
     keepLines(gv, renumbered, out);
+    return out;
+}
+
+ExportScene FacedScene(const GlobalVariables &gv)
+{
+    ExportScene out = LoadedScene(gv);
+    out.geometry.faces = gv.Faces;
+    out.geometry.cells = gv.Cells;
+    EdgeSet faceEdges;
+    for (int f = 0; f < gv.Faces.size(); ++f)
+        faceEdges.addFace(gv.Faces[f]);
+    std::vector<std::pair<int, int>> kept;
+    for (const auto &[a, b] : out.geometry.lines) {
+        if (faceEdges.holds(a, b))
+            kept.emplace_back(a, b);
+        else
+            ++out.linesLeftOut;
+    }
+    out.geometry.lines = std::move(kept);
     return out;
 }
 
@@ -95,9 +117,7 @@ std::string SceneWriterNames()
 
 std::string ExportSummary(const ExportScene &scene, const SceneWriterInfo &writer)
 {
-    std::string text = "exported " + Counted(static_cast<long long>(scene.geometry.points.size()), "point", "points") +
-                       " and " + Counted(static_cast<long long>(scene.geometry.lines.size()), "line", "lines") +
-                       " as " + writer.name;
+    std::string text = "exported " + SceneCounts(scene.geometry) + " as " + writer.name;
     if (scene.pointsLeftOut > 0 || scene.linesLeftOut > 0)
         text += "; " + Counted(scene.pointsLeftOut, "point", "points") + " and " +
                 Counted(scene.linesLeftOut, "line", "lines") + " left out";

@@ -1,6 +1,6 @@
 #pragma once
 // Writing a loaded scene in foreign formats, through one table of writers:
-// nSKEL (the scene itself) and Wavefront OBJ (its 3D shadow).
+// nSKEL and 4OFF (the scene itself) and Wavefront OBJ (its 3D shadow).
 
 #include "core/GlobalVariables.h"
 #include "core/ViewState.h"
@@ -24,6 +24,11 @@ struct ExportScene {
 // lines are left out.
 ExportScene LoadedScene(const GlobalVariables &gv);
 
+// The loaded scene with its faces and cells, as 4OFF holds it: Points
+// 1..NumPoints, the faces and cells, and the lines that are edges of a face
+// (4OFF has no other lines: the rest are left out).
+ExportScene FacedScene(const GlobalVariables &gv);
+
 // The shadow the view's first projection stage casts in 3D: each of
 // RotatedPoints 1..NumPoints through ProjectPoint's 4D-to-3D stage in the
 // projection of `view` (moved by its translation and collapsed along W
@@ -42,15 +47,21 @@ struct SceneWriterInfo {
 };
 
 const std::vector<SceneWriterInfo> &SceneWriters();
-// "exported 16 points and 32 lines as obj; 1 point and 4 lines left out".
+// "exported 16 points and 32 lines as obj; 1 point and 4 lines left out";
+// faces and cells named when the scene written holds any ("exported 16
+// points, 32 lines, 24 faces and 8 cells as 4off").
 std::string ExportSummary(const ExportScene &scene, const SceneWriterInfo &writer);
 // The writer named `name`, nullptr for none.
 const SceneWriterInfo *FindSceneWriter(std::string_view name);
-// "skel|obj".
+// "skel|4off|obj".
 std::string SceneWriterNames();
 
 // nSKEL 4: the points, then each line as a polyline of two vertices; LF line breaks.
 std::string WriteSkelText(const SceneGeometry &scene);
+// 4OFF: "4OFF", the counts V F E C (E the faces' distinct edges), the points
+// X Y Z W, each face as its vertex count and vertex numbers from 0, each cell
+// as its face count and face numbers from 0; LF line breaks.
+std::string WriteFourOffText(const SceneGeometry &scene);
 // Wavefront OBJ: "v X Y Z" a point (W is not written) and "l A B" a line; LF line breaks.
 std::string WriteObjText(const SceneGeometry &scene);
 

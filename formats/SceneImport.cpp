@@ -140,18 +140,9 @@ ImportResult ImportSceneText(std::string_view text)
 
 std::string ImportSummary(const ImportedScene &scene)
 {
-    std::string text = "imported " + Counted(static_cast<long long>(scene.geometry.points.size()), "point", "points") +
-                       " and " + Counted(static_cast<long long>(scene.geometry.lines.size()), "line", "lines") +
-                       " from " + scene.format;
-    std::vector<std::string> dropped;
-    if (scene.faces > 0)
-        dropped.push_back(Counted(scene.faces, "face", "faces"));
-    if (scene.cells > 0)
-        dropped.push_back(Counted(scene.cells, "cell", "cells"));
+    std::string text = "imported " + SceneCounts(scene.geometry) + " from " + scene.format;
     if (scene.colours > 0)
-        dropped.push_back(Counted(scene.colours, "colour", "colours"));
-    if (!dropped.empty())
-        text += "; " + Listed(dropped) + " dropped";
+        text += "; " + Counted(scene.colours, "colour", "colours") + " dropped";
     return text;
 }
 

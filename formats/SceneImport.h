@@ -1,6 +1,6 @@
 #pragma once
 // Reading the foreign scene formats (the OFF and SKEL families) into a scene
-// of points and lines. Which reader runs is decided by the text's first
+// of points, lines, faces and cells. Which reader runs is decided by the text's first
 // token, through the table SceneReaders().
 
 #include "scene/SceneWriter.h"
@@ -14,10 +14,12 @@ namespace quadralis {
 
 // A scene read from a foreign format, and what the format held that a scene cannot.
 struct ImportedScene {
-    SceneGeometry geometry;  // points and distinct lines; the description is left empty
+    // Points, distinct lines, and the faces and cells as listed (numbered from
+    // 1, as the scene numbers them); the description is left empty.
+    SceneGeometry geometry;
     std::string format;      // what was read: "4OFF", "homogeneous 4OFF", "nOFF 4", "OFF", "nSKEL 4", "SKEL" ...
     long long vertices = 0;  // the header's counts: each vertex became a point,
-    long long faces = 0;     // and the faces and cells were dropped
+    long long faces = 0;     // each face a face (and its edges lines), each cell a cell
     long long cells = 0;
     long long polylines = 0;              // of a SKEL-family file, each made lines
     long long colours = 0;                // records that carried values after their own (colours), dropped
@@ -38,7 +40,8 @@ struct ImportResult {
 // kMaxSceneCount points or lines.
 ImportResult ImportSceneText(std::string_view text);
 
-// "imported 600 points and 1200 lines from 4OFF; 720 faces and 120 cells dropped".
+// "imported 600 points, 1200 lines, 720 faces and 120 cells from 4OFF"; faces
+// and cells named when there are any, and "; 5 colours dropped" when some were.
 std::string ImportSummary(const ImportedScene &scene);
 
 // When the header's E is not 0 and differs from the edges the faces give:

@@ -26,48 +26,40 @@ std::string extensionOf(const std::string &path)
     return extension;
 }
 
-// The imported scene replaces the arrays only once it is whole: memory that
-// runs out on the way leaves the scene on show as it was.
-bool takeImportedScene(GlobalVariables &gv, const SceneGeometry &scene)
-{
-    try {
-        GlobalVariables next;
-        FillScene(next, scene);
-        gv.Points.swap(next.Points);
-        gv.Lines.swap(next.Lines);
-        gv.NumPoints = next.NumPoints;
-        gv.NumLines = next.NumLines;
-        return true;
-    } catch (const std::bad_alloc &) {
-        return false;
-    }
-}
-
-void importScene(GlobalVariables &gv, const std::string &path, const std::string &text, Frontend &frontend)
+// Imports `text` and makes it the scene on show, faces and cells included;
+// FillScene replaces the arrays only once the new ones are whole, so memory
+// that runs out on the way leaves the scene on show as it was. Returns the
+// importer's format, or empty when the text was refused.
+std::string importScene(GlobalVariables &gv, const std::string &path, std::string text, Frontend &frontend)
 {
     std::optional<ImportResult> result;
     try {
         result = ImportSceneText(text);
+        text = std::string();  // freed before the scene arrays are made
     } catch (const std::bad_alloc &) {
         frontend.ShowMessage(OutOfMemoryMessage(path));
-        return;
+        return {};
     }
     if (!result->scene) {
         frontend.ShowMessage("File cannot be imported: " + path + " (" +
                              (result->line > 0 ? "line " + std::to_string(result->line) + ": " : "") +
                              result->error + ")");
-        return;
+        return {};
     }
-    if (!takeImportedScene(gv, result->scene->geometry)) {
+    try {
+        FillScene(gv, result->scene->geometry);
+    } catch (const std::bad_alloc &) {
         frontend.ShowMessage(OutOfMemoryMessage(path));
-        return;
+        return {};
     }
+    const std::string format = result->scene->format;
     result.reset();
     try {
         MakeLoadedSceneCurrent(gv, path, frontend);
     } catch (const std::bad_alloc &) {
         frontend.ShowMessage(OutOfMemoryMessage(path));
     }
+    return format;
 }
 
 }  // namespace
@@ -95,10 +87,20 @@ void OpenSceneFile(GlobalVariables &gv, const std::string &path, Frontend &front
         frontend.ShowMessage(error);
         return;
     }
-    if (ImportsByName(path) || SceneReaderFor(*text))
-        importScene(gv, path, *text, frontend);
-    else
-        LoadSceneText(gv, std::move(*text), path, frontend);
+    OpenSceneText(gv, std::move(*text), path, frontend);
+}
+
+std::string OpenSceneText(GlobalVariables &gv, std::string text, const std::string &name, Frontend &frontend)
+{
+    if (OpensAsImported(name, text))
+        return importScene(gv, name, std::move(text), frontend);
+    LoadSceneText(gv, std::move(text), name, frontend);
+    return "4d";
+}
+
+bool OpensAsImported(const std::string &name, std::string_view text)
+{
+    return extensionOf(name) != "4d" && (ImportsByName(name) || SceneReaderFor(text));
 }
 
 std::vector<SceneFileKind> OpenableSceneKinds()

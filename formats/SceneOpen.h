@@ -7,6 +7,7 @@
 #include "core/GlobalVariables.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quadralis {
@@ -21,9 +22,21 @@ namespace quadralis {
 // Any other text goes to the scene parser as a ".4d" file's would.
 void OpenSceneFile(GlobalVariables &gv, const std::string &path, Frontend &frontend);
 
+// OpenSceneFile for a text already read (from standard input): `name`
+// stands for the file in the messages, the caption and CurrentFile, and
+// decides as the path does. An imported scene keeps its faces and cells.
+// Returns the format the text was read as: "4d" (whatever the loader made of
+// it), the importer's ("4OFF", "nSKEL 4", ...), or empty when the importer
+// refused it.
+std::string OpenSceneText(GlobalVariables &gv, std::string text, const std::string &name, Frontend &frontend);
+
 // Whether OpenSceneFile imports `path` (by its name alone: ".4d" and names
 // without a reader's extension are not).
 bool ImportsByName(const std::string &path);
+
+// Whether a text read from `name` is imported: the name is not ".4d", and
+// it has a reader's extension or the text a reader's first keyword.
+bool OpensAsImported(const std::string &name, std::string_view text);
 
 // The file kinds a file dialog offers to open, in order: every scene file,
 // the ".4d" files, one entry for each row of the readers' table, all files.

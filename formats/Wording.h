@@ -1,6 +1,8 @@
 #pragma once
 // Counts and lists in the formats' messages.
 
+#include "scene/SceneGeometry.h"
+
 #include <string>
 #include <vector>
 
@@ -22,6 +24,19 @@ inline std::string Listed(const std::vector<std::string> &items, const char *las
         text += items[i];
     }
     return text;
+}
+
+// "16 points, 32 lines, 24 faces and 8 cells": faces and cells only when
+// there are any ("5 points and 4 lines").
+inline std::string SceneCounts(const SceneGeometry &scene)
+{
+    std::vector<std::string> counts = {Counted(static_cast<long long>(scene.points.size()), "point", "points"),
+                                       Counted(static_cast<long long>(scene.lines.size()), "line", "lines")};
+    if (!scene.faces.empty())
+        counts.push_back(Counted(scene.faces.size(), "face", "faces"));
+    if (!scene.cells.empty())
+        counts.push_back(Counted(scene.cells.size(), "cell", "cells"));
+    return Listed(counts);
 }
 
 }  // namespace quadralis

@@ -4,9 +4,11 @@
 // A refusal has a message and a line within the text. An imported scene is
 // one the viewer takes: at least one point, at most kMaxSceneCount points and
 // lines, every line between two of its points, no pair joined twice, every
-// coordinate finite. Its ".4d" text parses back to the same counts, lines
-// and numbers (as the general form writes them); written as nSKEL it reads
-// back to the same scene; its OBJ shadow accounts for every point and line.
+// coordinate finite, every face naming points and every cell faces of it.
+// Its ".4d" text parses back to the same counts, lines and numbers (as the
+// general form writes them); written as nSKEL it reads back to the same
+// scene, as 4OFF to the same points, faces and cells; its OBJ shadow
+// accounts for every point and line.
 
 #include "core/Frontend.h"
 #include "core/GlobalVariables.h"
@@ -53,6 +55,28 @@ void checkScene(const SceneGeometry &scene)
               "every line joins two of the points");
         check(pairs.insert({std::min(a, b), std::max(a, b)}).second, "no pair of points joined twice");
     }
+    for (int f = 0; f < scene.faces.size(); ++f)
+        for (const int p : scene.faces[f])
+            check(p >= 1 && static_cast<size_t>(p) <= points, "every face names points of the scene");
+    for (int c = 0; c < scene.cells.size(); ++c)
+        for (const int f : scene.cells[c])
+            check(f >= 1 && f <= scene.faces.size(), "every cell names faces of the scene");
+}
+
+// 4OFF out and back in: the same points, faces and cells; the lines are
+// the faces' edges again.
+void checkFourOffRoundTrip(const SceneGeometry &scene)
+{
+    const ImportResult back = ImportSceneText(WriteFourOffText(scene));
+    check(back.scene.has_value(), "the 4OFF text reads back");
+    const SceneGeometry &again = back.scene->geometry;
+    check(again.faces == scene.faces && again.cells == scene.cells, "4OFF gives back the faces and cells");
+    check(again.points.size() == scene.points.size(), "4OFF gives back the points");
+    for (size_t i = 0; i < scene.points.size(); ++i)
+        check(sameWritten(again.points[i], scene.points[i]), "4OFF gives back the numbers");
+    // An OFF-family scene's lines are its faces' edges; a SKEL one has no faces, so no lines in 4OFF.
+    check(again.lines == (scene.faces.empty() ? std::vector<std::pair<int, int>>{} : scene.lines),
+          "4OFF gives back the faces' edges as the lines");
 }
 
 // The ".4d" text of the scene, read by the viewer's parser.
@@ -118,5 +142,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(ImportSummary(*result.scene).rfind("imported ", 0) == 0, "the summary is written");
     checkSceneText(scene);
     checkSkelRoundTrip(scene);
+    checkFourOffRoundTrip(scene);
     return 0;
 }

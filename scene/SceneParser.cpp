@@ -108,12 +108,21 @@ Counts countRecords(std::string_view text)
     return counts;
 }
 
+// A ".4d" text holds no faces or cells: whatever replaces the points drops
+// those of the scene before (clear() frees nothing, so it cannot fail).
+void clearFaces(GlobalVariables &gv)
+{
+    gv.Faces.clear();
+    gv.Cells.clear();
+}
+
 // What every failed parse leaves: Points and Lines with their zero slot 0
 // only, both counts 0. The screen arrays keep the size the parse gave them.
 void emptyScene(GlobalVariables &gv)
 {
     SizeArray(gv.Points, 0);
     SizeArray(gv.Lines, 0);
+    clearFaces(gv);
     gv.NumLines = 0;
     gv.NumPoints = 0;
 }
@@ -149,6 +158,7 @@ ParseOutcome ParseSceneText(GlobalVariables &gv, std::string_view text, Frontend
     if (counts.points == 0) {
         gv.NumPoints = 0;
         gv.NumLines = 0;
+        clearFaces(gv);
         return ParseOutcome::ParseNoPoints;
     }
     // Refused before anything is touched, so the current scene stays whole.
@@ -184,6 +194,7 @@ ParseOutcome ParseSceneText(GlobalVariables &gv, std::string_view text, Frontend
     }
     gv.NumPoints = static_cast<int16_t>(counts.points);
     gv.NumLines = static_cast<int16_t>(counts.lines);
+    clearFaces(gv);
 
     ParseState state = ParseState::Outside;
     size_t valueStart = 0;

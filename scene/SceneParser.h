@@ -24,6 +24,8 @@ enum class ParseState : int {
 
 // Counts the records, sizes Points, Lines and both screen arrays, and fills
 // Points and Lines. Text is taken byte for byte; only CR LF breaks a line.
+// A ".4d" text holds no faces or cells: Faces and Cells are emptied wherever
+// the counts change.
 // ParseNoPoints: no "[" outside comments (counts 0, arrays untouched).
 // ParseFailed: an error was reported through `frontend` (parse errors 2..8 and
 // out-of-range numbers empty the scene; too many records leave it untouched).

@@ -2,6 +2,7 @@
 
 #include "geometry/Item.h"
 #include "core/NumberText.h"
+#include "scene/generate/PolytopeFaces.h"
 #include "scene/generate/SphereGenerator.h"
 #include "scene/generate/Tidy.h"
 #include "scene/generate/UniformPolychora.h"
@@ -140,6 +141,20 @@ const Polytope kPolytopes[] = {
     {"600-cell", "600-cell", "120 vertices, 720 edges", sixHundredCell},
 };
 
+// The faces and cells of the convex hull of a polytope's points and lines.
+void addHullFacesAndCells(SceneGeometry &scene)
+{
+    std::vector<Point4> vertices;
+    for (const Vector4 &p : scene.points)
+        vertices.push_back({p.X, p.Y, p.Z, p.W});
+    std::vector<std::pair<int, int>> edges;
+    for (const auto &[a, b] : scene.lines)
+        edges.emplace_back(a - 1, b - 1);
+    const FacesAndCells found = ConvexFacesAndCells(vertices, edges);
+    scene.faces = NumberedFromOne(found.faces);
+    scene.cells = NumberedFromOne(found.cells);
+}
+
 SceneGeometry polytopeScene(const Polytope &polytope)
 {
     SceneGeometry scene;
@@ -148,6 +163,7 @@ SceneGeometry polytopeScene(const Polytope &polytope)
     for (auto it = vertices.rbegin(); it != vertices.rend(); ++it)
         scene.points.push_back(MakeVector4((*it)[0], (*it)[1], (*it)[2], (*it)[3]));
     scene.lines = EdgesAtMinimumDistance(scene.points);
+    addHullFacesAndCells(scene);
     const auto [a, b] = scene.lines.front();
     const double edge = distance(Item(scene.points, a - 1), Item(scene.points, b - 1));
     scene.description = std::string(polytope.title) + ": " + std::to_string(scene.points.size()) + " vertices, " +
@@ -161,7 +177,8 @@ SceneGeometry polytopeScene(const Polytope &polytope)
 
 // n x m points (r1 cos a, r1 sin a, r2 cos b, r2 sin b), a = 2 pi i / n,
 // b = 2 pi j / m, numbered i * m + j + 1; joined around both circles, first
-// the circles in ZW (one a point of XY), then those in XY.
+// the circles in ZW (one a point of XY), then those in XY. The faces are the
+// n m squares (i, j), (i, j + 1), (i + 1, j + 1), (i + 1, j), face i m + j + 1.
 SceneGeometry torusGrid(int n, int m, double r1, double r2)
 {
     SceneGeometry scene;
@@ -179,6 +196,10 @@ SceneGeometry torusGrid(int n, int m, double r1, double r2)
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < m; ++j)
             scene.lines.emplace_back(number(i, j), number((i + 1) % n, j));
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < m; ++j)
+            scene.faces.add({number(i, j), number(i, (j + 1) % m), number((i + 1) % n, (j + 1) % m),
+                             number((i + 1) % n, j)});
     return scene;
 }
 
@@ -364,6 +385,39 @@ SceneGeometry MakeDuoprism(int p, int q)
     // Unit-edge polygons, then the whole scaled to the common circumradius.
     const double scale = kRadius / std::hypot(polygonRadius(p), polygonRadius(q));
     SceneGeometry scene = torusGrid(p, q, polygonRadius(p) * scale, polygonRadius(q) * scale);
+    // Beside the squares: the q-gon in ZW through each point of the p-gon,
+    // then the p-gon in XY through each point of the q-gon; the cells are
+    // the q-gonal prisms along the p-gon's edges, then the p-gonal prisms.
+    const auto number = [q](int i, int j) { return i * q + j + 1; };  // of point (i, j) and of square (i, j)
+    const int zwGons = p * q + 1, xyGons = p * q + p + 1;  // numbers of the first of each
+    std::vector<int> face;
+    for (int i = 0; i < p; ++i) {
+        face.clear();
+        for (int j = 0; j < q; ++j)
+            face.push_back(number(i, j));
+        scene.faces.add(face);
+    }
+    for (int j = 0; j < q; ++j) {
+        face.clear();
+        for (int i = 0; i < p; ++i)
+            face.push_back(number(i, j));
+        scene.faces.add(face);
+    }
+    std::vector<int> cell;
+    for (int i = 0; i < p; ++i) {
+        cell = {zwGons + i, zwGons + (i + 1) % p};
+        for (int j = 0; j < q; ++j)
+            cell.push_back(number(i, j));
+        std::sort(cell.begin(), cell.end());
+        scene.cells.add(cell);
+    }
+    for (int j = 0; j < q; ++j) {
+        cell = {xyGons + j, xyGons + (j + 1) % q};
+        for (int i = 0; i < p; ++i)
+            cell.push_back(number(i, j));
+        std::sort(cell.begin(), cell.end());
+        scene.cells.add(cell);
+    }
     scene.description = std::to_string(p) + "," + std::to_string(q) + "-duoprism: " + std::to_string(p * q) +
                         " vertices, " + std::to_string(2 * p * q) + " edges; a regular " + std::to_string(p) +
                         "-gon in XY times a regular " + std::to_string(q) +
@@ -428,6 +482,37 @@ SceneGeometry MakeThreeSphere(int n)
         for (int k = 1; k < shells; ++k)
             scene.lines.emplace_back(number(k, local), number(k + 1, local));
         scene.lines.emplace_back(number(shells, local), northPole);
+    }
+
+    // The faces: on each shell its quadrilaterals, and the triangles at its
+    // poles; between two shells the quadrilateral over each line of a shell,
+    // and at the two poles the triangle over each line of the shell next to it.
+    const auto localRing = [n](int ring, int column) { return 1 + (ring - 1) * n + column; };
+    const int localNorth = shellSize - 1;
+    std::vector<std::pair<int, int>> shellLines;  // a shell's lines, as local numbers
+    for (int l = 1; l < n; ++l)
+        for (int m = 0; m < n; ++m)
+            shellLines.emplace_back(localRing(l, m), localRing(l, (m + 1) % n));
+    for (int m = 0; m < n; ++m) {
+        shellLines.emplace_back(0, localRing(1, m));
+        for (int l = 1; l + 1 < n; ++l)
+            shellLines.emplace_back(localRing(l, m), localRing(l + 1, m));
+        shellLines.emplace_back(localRing(n - 1, m), localNorth);
+    }
+    for (int k = 1; k <= shells; ++k)
+        for (int m = 0; m < n; ++m) {
+            const int next = (m + 1) % n;
+            scene.faces.add({number(k, 0), number(k, localRing(1, m)), number(k, localRing(1, next))});
+            for (int l = 1; l + 1 < n; ++l)
+                scene.faces.add({number(k, localRing(l, m)), number(k, localRing(l, next)),
+                                 number(k, localRing(l + 1, next)), number(k, localRing(l + 1, m))});
+            scene.faces.add({number(k, localRing(n - 1, m)), number(k, localRing(n - 1, next)), number(k, localNorth)});
+        }
+    for (const auto &[a, b] : shellLines) {
+        scene.faces.add({1, number(1, b), number(1, a)});
+        for (int k = 1; k < shells; ++k)
+            scene.faces.add({number(k, a), number(k, b), number(k + 1, b), number(k + 1, a)});
+        scene.faces.add({number(shells, a), number(shells, b), northPole});
     }
 
     scene.description = "3-sphere grid " + std::to_string(n) + ": " + std::to_string(scene.points.size()) +

@@ -2,6 +2,7 @@
 
 #include "geometry/Item.h"
 #include "core/NumberText.h"
+#include "scene/generate/PolytopeFaces.h"
 #include "scene/generate/Tidy.h"
 
 #include <algorithm>
@@ -102,6 +103,8 @@ SceneGeometry sceneOf(const Polychoron &polychoron, const std::string &title)
     scene.lines.reserve(polychoron.edges.size());
     for (const auto &[from, to] : polychoron.edges)
         scene.lines.emplace_back(from + 1, to + 1);
+    scene.faces = NumberedFromOne(polychoron.faces);
+    scene.cells = NumberedFromOne(polychoron.cells);
     const auto [a, b] = scene.lines.front();
     const Vector4 &p = Item(scene.points, a - 1), &q = Item(scene.points, b - 1);
     const double edge = length(MakeVector4(p.X - q.X, p.Y - q.Y, p.Z - q.Z, p.W - q.W));
@@ -177,9 +180,14 @@ std::string UniformPolychoraList()
         line.resize(28, ' ');
         line += *m.diagram ? m.diagram : "-";
         line.resize(37, ' ');
-        const std::string vertices = std::to_string(p.vertices.size()) + " vertices";
-        const std::string edges = std::to_string(p.edges.size()) + " edges";
-        line += std::string(14 - vertices.size(), ' ') + vertices + std::string(13 - edges.size(), ' ') + edges;
+        const auto column = [&line](size_t count, const char *what, size_t width) {
+            const std::string text = std::to_string(count) + what;
+            line += std::string(width - text.size(), ' ') + text;
+        };
+        column(p.vertices.size(), " vertices", 14);
+        column(p.edges.size(), " edges", 13);
+        column(static_cast<size_t>(p.faces.size()), " faces", 13);
+        column(static_cast<size_t>(p.cells.size()), " cells", 12);
         text += line + (*m.construction ? "   " + std::string(m.construction) : "") + '\n';
     }
     return text;

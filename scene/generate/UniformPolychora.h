@@ -43,7 +43,7 @@ SceneGeometry UniformPolychoronScene(const UniformPolychoron &member);
 GenerateResult GenerateWythoffScene(const std::string &diagram);
 
 // What 'generate --list' prints: a heading a family, then one line a member
-// with its name, diagram, vertex and edge counts.
+// with its name, diagram, and its counts of vertices, edges, faces and cells.
 std::string UniformPolychoraList();
 
 }  // namespace quadralis

@@ -1,8 +1,12 @@
 #include "scene/generate/Wythoff.h"
 
 #include "geometry/Item.h"
+#include "scene/generate/Point4Math.h"
+#include "scene/generate/PolytopeFaces.h"
 #include "scene/generate/ReflectionGroup.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <initializer_list>
 
@@ -12,14 +16,10 @@ namespace {
 
 constexpr double kRadius = 2;  // like every generated polytope
 
-double dot(const Point4 &a, const Point4 &b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3]; }
-
-Point4 scaled(const Point4 &p, double f) { return {p[0] * f, p[1] * f, p[2] * f, p[3] * f}; }
-
 double squaredDistance(const Point4 &a, const Point4 &b)
 {
-    const Point4 d{a[0] - b[0], a[1] - b[1], a[2] - b[2], a[3] - b[3]};
-    return dot(d, d);
+    const Point4 d = Difference(a, b);
+    return Dot(d, d);
 }
 
 // The point whose products with the normals are `products` (the normals are
@@ -36,7 +36,7 @@ Point4 pointWithProducts(const std::array<Point4, 4> &normals, const std::array<
     return p;
 }
 
-Point4 onSphere(const Point4 &p) { return scaled(p, kRadius / std::sqrt(dot(p, p))); }
+Point4 onSphere(const Point4 &p) { return Scaled(p, kRadius / std::sqrt(Dot(p, p))); }
 
 // The image of p under the reflections of `word`, the last one first (as
 // the product s_word[0] ... s_word[n-1] acts).
@@ -58,7 +58,7 @@ Polychoron orbitPolychoron(const std::array<Point4, 4> &normals, const Point4 &v
 {
     std::vector<int> holding;
     for (int i = 0; i < 4; ++i)
-        if (std::abs(dot(vertex, Item(normals, i))) <= PointIndex::kTolerance)
+        if (std::abs(Dot(vertex, Item(normals, i))) <= PointIndex::kTolerance)
             holding.push_back(i);
     const Orbit orbit = OrbitOf(normals, {vertex}, {0, 1, 2, 3}, oddMirrors);
     const Orbit neighbours = OrbitOf(normals, ends, holding);
@@ -83,6 +83,120 @@ Polychoron orbitPolychoron(const std::array<Point4, 4> &normals, const Point4 &v
     return polychoron;
 }
 
+// The mirrors of the nodes whose bits `nodes` sets.
+std::vector<int> mirrorsOf(unsigned nodes)
+{
+    std::vector<int> mirrors;
+    for (int i = 0; i < 4; ++i)
+        if (nodes >> i & 1)
+            mirrors.push_back(i);
+    return mirrors;
+}
+
+// Whether each part of `nodes` (runs of them joined by branches other than
+// 2) holds a ringed node: only then do their mirrors move the generating
+// vertex within every part, so that its orbit spans a face of as many
+// dimensions as there are nodes.
+bool makesFace(const CoxeterDiagram &diagram, unsigned nodes)
+{
+    bool partRinged = false;
+    for (size_t i = 0; i < 4; ++i) {
+        if (!(nodes >> i & 1))
+            continue;
+        const bool joinedToLast = i > 0 && (nodes >> (i - 1) & 1) && diagram.branches[i - 1] != 2;
+        if (!joinedToLast && i > 0 && (nodes & ((1u << i) - 1)) && !partRinged)
+            return false;  // the part before ended without a ringed node
+        partRinged = (joinedToLast && partRinged) || diagram.ringed[i];
+    }
+    return partRinged;
+}
+
+std::vector<unsigned> nodeSetsOfSize(int size)
+{
+    std::vector<unsigned> sets;
+    for (unsigned nodes = 1; nodes < 16; ++nodes)
+        if (std::popcount(nodes) == size)
+            sets.push_back(nodes);
+    return sets;
+}
+
+// The numbers of `points`' images under `element` among `vertices`.
+std::vector<int> imageNumbers(const GroupElement &element, const std::vector<int> &numbers, const PointIndex &vertices)
+{
+    std::vector<int> image;
+    image.reserve(numbers.size());
+    for (const int i : numbers)
+        image.push_back(vertices.find(Apply(element, vertices[i])));
+    return image;
+}
+
+// The faces and cells of the Wythoff polytope of `diagram` whose vertices
+// are `polychoron.vertices`, the generating one first.
+void addFacesAndCells(Polychoron &polychoron, const std::array<Point4, 4> &normals, const CoxeterDiagram &diagram)
+{
+    PointIndex vertices;
+    for (const Point4 &p : polychoron.vertices)
+        vertices.add(p);
+    const std::vector<int> allMirrors{0, 1, 2, 3};
+    const auto faceAtVertex = [&](unsigned nodes) {
+        const Orbit local = OrbitOf(normals, {polychoron.vertices.front()}, mirrorsOf(nodes));
+        std::vector<int> numbers;
+        for (const Point4 &p : local.points.points())
+            numbers.push_back(vertices.find(p));
+        return numbers;
+    };
+
+    PointIndex faceCentroids;  // face k's centroid is faceCentroids[k]
+    for (const unsigned nodes : nodeSetsOfSize(2)) {
+        if (!makesFace(diagram, nodes))
+            continue;
+        std::vector<int> face = faceAtVertex(nodes);
+        OrderAroundCentroid(face, polychoron.vertices);
+        const Orbit images = OrbitOf(normals, {Centroid(polychoron.vertices, face)}, allMirrors);
+        for (int k = 0; k < images.points.size(); ++k) {
+            polychoron.faces.add(imageNumbers(Item(images.elements, k), face, vertices));
+            faceCentroids.add(images.points[k]);
+        }
+    }
+
+    std::vector<bool> inCell(polychoron.vertices.size(), false);
+    for (const unsigned nodes : nodeSetsOfSize(3)) {
+        if (!makesFace(diagram, nodes))
+            continue;
+        // The cell's faces are the faces whose vertices are all the cell's.
+        const std::vector<int> cell = faceAtVertex(nodes);
+        for (const int i : cell)
+            inCell[static_cast<size_t>(i)] = true;
+        std::vector<Point4> cellFaces;
+        for (int f = 0; f < polychoron.faces.size(); ++f) {
+            const std::span<const int> face = polychoron.faces[f];
+            if (std::all_of(face.begin(), face.end(), [&](int i) { return inCell[static_cast<size_t>(i)]; }))
+                cellFaces.push_back(faceCentroids[f]);
+        }
+        for (const int i : cell)
+            inCell[static_cast<size_t>(i)] = false;
+
+        const Orbit images = OrbitOf(normals, {Centroid(polychoron.vertices, cell)}, allMirrors);
+        std::vector<int> numbers;
+        for (int k = 0; k < images.points.size(); ++k) {
+            numbers.clear();
+            for (const Point4 &centroid : cellFaces)
+                numbers.push_back(faceCentroids.find(Apply(Item(images.elements, k), centroid)));
+            std::sort(numbers.begin(), numbers.end());
+            polychoron.cells.add(numbers);
+        }
+    }
+}
+
+// For the two that are no Wythoff construction: the faces and cells of
+// their convex hull.
+void addHullFacesAndCells(Polychoron &polychoron)
+{
+    FacesAndCells found = ConvexFacesAndCells(polychoron.vertices, polychoron.edges);
+    polychoron.faces = std::move(found.faces);
+    polychoron.cells = std::move(found.cells);
+}
+
 }  // namespace
 
 Polychoron WythoffPolychoron(const CoxeterDiagram &diagram)
@@ -96,7 +210,9 @@ Polychoron WythoffPolychoron(const CoxeterDiagram &diagram)
     for (size_t i = 0; i < 4; ++i)
         if (diagram.ringed[i])
             ends.push_back(Reflect(vertex, normals[i]));
-    return orbitPolychoron(normals, vertex, ends);
+    Polychoron polychoron = orbitPolychoron(normals, vertex, ends);
+    addFacesAndCells(polychoron, normals, diagram);
+    return polychoron;
 }
 
 Polychoron SnubTwentyFourCell()
@@ -125,10 +241,12 @@ Polychoron SnubTwentyFourCell()
     const double t = (-qb + std::sqrt(qb * qb - 4 * qa * qc)) / (2 * qa);
 
     const Point4 vertex = onSphere(vertexAt(t, 1));
-    return orbitPolychoron(normals, vertex,
-                           {reflected(normals, vertex, {0, 1}), reflected(normals, vertex, {1, 0}),
-                            reflected(normals, vertex, {1, 2, 1})},
-                           0b0011);
+    Polychoron snub = orbitPolychoron(normals, vertex,
+                                      {reflected(normals, vertex, {0, 1}), reflected(normals, vertex, {1, 0}),
+                                       reflected(normals, vertex, {1, 2, 1})},
+                                      0b0011);
+    addHullFacesAndCells(snub);
+    return snub;
 }
 
 Polychoron GrandAntiprism()
@@ -140,15 +258,15 @@ Polychoron GrandAntiprism()
     // holds another. Project onto the plane with an orthonormal basis u, v.
     const Point4 &a = cell600.vertices[0];
     const Point4 &b = Item(cell600.vertices, cell600.edges.front().second);
-    const Point4 u = scaled(a, 1 / std::sqrt(dot(a, a)));
-    const Point4 w = {b[0] - dot(b, u) * u[0], b[1] - dot(b, u) * u[1], b[2] - dot(b, u) * u[2], b[3] - dot(b, u) * u[3]};
-    const Point4 v = scaled(w, 1 / std::sqrt(dot(w, w)));
+    const Point4 u = Scaled(a, 1 / std::sqrt(Dot(a, a)));
+    const Point4 w = {b[0] - Dot(b, u) * u[0], b[1] - Dot(b, u) * u[1], b[2] - Dot(b, u) * u[2], b[3] - Dot(b, u) * u[3]};
+    const Point4 v = Scaled(w, 1 / std::sqrt(Dot(w, w)));
     const auto inPlane = [&](const Point4 &p) {
-        const double pu = dot(p, u), pv = dot(p, v);
-        return std::abs(pu * pu + pv * pv - dot(p, p)) <= PointIndex::kTolerance;
+        const double pu = Dot(p, u), pv = Dot(p, v);
+        return std::abs(pu * pu + pv * pv - Dot(p, p)) <= PointIndex::kTolerance;
     };
     const auto inOrthogonalPlane = [&](const Point4 &p) {
-        return std::abs(dot(p, u)) <= PointIndex::kTolerance && std::abs(dot(p, v)) <= PointIndex::kTolerance;
+        return std::abs(Dot(p, u)) <= PointIndex::kTolerance && std::abs(Dot(p, v)) <= PointIndex::kTolerance;
     };
 
     Polychoron antiprism;
@@ -162,6 +280,7 @@ Polychoron GrandAntiprism()
     for (const auto &[from, to] : cell600.edges)
         if (Item(number, from) >= 0 && Item(number, to) >= 0)
             antiprism.edges.emplace_back(Item(number, from), Item(number, to));
+    addHullFacesAndCells(antiprism);
     return antiprism;
 }
 

@@ -16,6 +16,8 @@ private slots:
     void initTestCase();
     void check_data();
     void check();
+    void importedFiles_data();
+    void importedFiles();
     void usage_data();
     void usage();
     void commandHelp_data();
@@ -40,15 +42,15 @@ void tst_CheckCli::check_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QByteArray>("out");
     QTest::addColumn<QByteArray>("err");  // %1 = the fixture's path
-    QTest::newRow("[1,2]") << QByteArray("[1,2]") << 0 << QByteArray("points 1\n1 1 2 0 0\nlines 0\n") << QByteArray();
+    QTest::newRow("[1,2]") << QByteArray("[1,2]") << 0 << QByteArray("points 1\n1 1 2 0 0\nlines 0\nfaces 0\ncells 0\n") << QByteArray();
     QTest::newRow("values") << QByteArray("[-1.5, 2e1, 1 0, x]\r\n[3abc, 1-2, 1.2.3]") << 0
-                            << QByteArray("points 2\n1 -1.5 20 10 0\n2 3 1 1.2 0\nlines 0\n") << QByteArray();
-    QTest::newRow("CR in Y") << QByteArray("[1,\r\n2,3,4]") << 0 << QByteArray("points 1\n1 1 0 3 4\nlines 0\n")
+                            << QByteArray("points 2\n1 -1.5 20 10 0\n2 3 1 1.2 0\nlines 0\nfaces 0\ncells 0\n") << QByteArray();
+    QTest::newRow("CR in Y") << QByteArray("[1,\r\n2,3,4]") << 0 << QByteArray("points 1\n1 1 0 3 4\nlines 0\nfaces 0\ncells 0\n")
                              << QByteArray();
     QTest::newRow("lines") << QByteArray("(1-2)(2.5-3.5)[0.25]\r\n(1-2") << 0
-                           << QByteArray("points 1\n1 0.25 0 0 0\nlines 3\n1 1 2\n2 2.5 3.5\n3 1 0\n")
+                           << QByteArray("points 1\n1 0.25 0 0 0\nlines 3\n1 1 2\n2 2.5 3.5\n3 1 0\nfaces 0\ncells 0\n")
                            << QByteArray();
-    QTest::newRow("open point") << QByteArray("[1,2,3") << 0 << QByteArray("points 1\n1 1 2 0 0\nlines 0\n")
+    QTest::newRow("open point") << QByteArray("[1,2,3") << 0 << QByteArray("points 1\n1 1 2 0 0\nlines 0\nfaces 0\ncells 0\n")
                                 << QByteArray();
     QTest::newRow("error 3") << QByteArray("[1,2,3,4,5]") << 1 << QByteArray()
                              << QByteArray("quadralis-cli check: Error  3 in input file near line  1\n");
@@ -73,6 +75,63 @@ void tst_CheckCli::check()
     QCOMPARE(QString::fromUtf8(r.err), QString::fromUtf8(err).replace("%1", QString::fromStdString(path)));
 }
 
+void tst_CheckCli::importedFiles_data()
+{
+    // A file of the OFF or SKEL family is read through its importer, faces
+    // and cells kept; the name decides nothing but ".4d", which is always the
+    // viewer's format.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");  // %1 = the fixture's path
+    const QByteArray triangle = "3 1 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n";
+    const QByteArray listed = "points 3\n1 0 0 0 0\n2 1 0 0 0\n3 0 1 0 0\nlines 3\n1 1 2\n2 2 3\n3 1 3\n"
+                              "faces 1\n1 3 1 2 3\n";
+    QTest::newRow("OFF") << "triangle.off" << "OFF\n" + triangle << 0 << listed + "cells 0\n" << QByteArray();
+    QTest::newRow("any name") << "triangle.txt" << "# a comment first\nOFF\n" + triangle << 0 << listed + "cells 0\n"
+                              << QByteArray();
+    QTest::newRow("4OFF with a cell")
+        << "tetrahedron.4off"
+        << QByteArray("4OFF\n4 4 6 1\n0 0 0 0\n1 0 0 0\n0 1 0 0\n0 0 1 0\n3 0 1 2\n3 0 1 3\n3 1 2 3\n3 0 2 3\n"
+                      "4 0 1 2 3\n")
+        << 0
+        << QByteArray("points 4\n1 0 0 0 0\n2 1 0 0 0\n3 0 1 0 0\n4 0 0 1 0\nlines 6\n1 1 2\n2 2 3\n3 1 3\n4 2 4\n"
+                      "5 1 4\n6 3 4\nfaces 4\n1 3 1 2 3\n2 3 1 2 4\n3 3 2 3 4\n4 3 1 3 4\ncells 1\n1 4 1 2 3 4\n")
+        << QByteArray();
+    QTest::newRow("SKEL: lines, no faces") << "path.skel" << QByteArray("SKEL\n2 1\n0 0 0\n1 0 0\n2 0 1\n") << 0
+                                           << QByteArray("points 2\n1 0 0 0 0\n2 1 0 0 0\nlines 1\n1 1 2\nfaces 0\n"
+                                                         "cells 0\n")
+                                           << QByteArray();
+    QTest::newRow("refused: the importer's line and reason") << "bad.off" << QByteArray("OFF\n2 1 0\n0 0 0\n1 0 0\n2 0 2\n")
+                                                             << 1 << QByteArray()
+                                                             << QByteArray("quadralis-cli check: File cannot be imported: %1 "
+                                                                           "(line 5: vertex number 2 is not below the vertex "
+                                                                           "count 2)\n");
+    QTest::newRow(".4d is always the viewer's") << "off.4d" << "OFF\n" + triangle << 1 << QByteArray()
+                                                << QByteArray("quadralis-cli check: File has no valid point data: %1\n"
+                                                              "quadralis-cli check: note: this file's lines end in LF; "
+                                                              "a '#' comment runs to the next CR LF\n");
+    QTest::newRow("other text: the viewer's") << "square.txt" << QByteArray("[1,0]\r\n[0,1]\r\n(1-2)") << 0
+                                              << QByteArray("points 2\n1 1 0 0 0\n2 0 1 0 0\nlines 1\n1 1 2\nfaces 0\n"
+                                                            "cells 0\n")
+                                              << QByteArray();
+}
+
+void tst_CheckCli::importedFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, text);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    const std::string path = fixtures.write(name, text);
+    const CliResult r = RunCli({"check", QString::fromStdString(path)});
+    QCOMPARE(QString::fromUtf8(r.err), QString::fromUtf8(err).arg(QString::fromStdString(path)));
+    QCOMPARE(r.exitCode, exitCode);
+    QCOMPARE(r.out, out);
+}
+
 void tst_CheckCli::usage_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -95,7 +154,7 @@ void tst_CheckCli::commandHelp_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QStringList>("mentions");
-    QTest::newRow("check") << "check" << QStringList{"usage: quadralis-cli check FILE", "lines M"};
+    QTest::newRow("check") << "check" << QStringList{"usage: quadralis-cli check FILE", "lines E", "faces F", "cells C"};
     QTest::newRow("render") << "render" << QStringList{"usage: quadralis-cli render", "--rotate PLANE=DEG", "--depth DEG"};
     QTest::newRow("generate") << "generate" << QStringList{"usage: quadralis-cli generate", "600-cell", "duoprism P Q"};
 }

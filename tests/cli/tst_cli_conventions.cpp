@@ -372,11 +372,13 @@ void tst_CliConventions::checkJson()
     const QJsonDocument document = QJsonDocument::fromJson(r.out, &error);
     QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
     const QJsonObject o = document.object();
-    QCOMPARE(o.keys(), (QStringList{"bounds", "file", "format", "lines", "points", "w"}));
+    QCOMPARE(o.keys(), (QStringList{"bounds", "cells", "faces", "file", "format", "lines", "points", "w"}));
     QCOMPARE(o["file"].toString(), path);
     QCOMPARE(o["format"].toString(), QString("4d"));
     QCOMPARE(o["points"].toInt(), 3);
     QCOMPARE(o["lines"].toInt(), 1);
+    QCOMPARE(o["faces"].toInt(), 0);
+    QCOMPARE(o["cells"].toInt(), 0);
     QCOMPARE(o["bounds"].toObject()["min"].toArray(), QJsonArray({-5, -2, 0, -4}));
     QCOMPARE(o["bounds"].toObject()["max"].toArray(), QJsonArray({1, 6, 3, 7}));
     QCOMPARE(o["w"].toObject()["min"].toDouble(), -4.0);
@@ -388,6 +390,15 @@ void tst_CliConventions::checkJson()
     const CliResult quoted = RunCli({"check", "--json", odd});
     QCOMPARE(QJsonDocument::fromJson(quoted.out, &error).object()["file"].toString(), odd);
     QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
+
+    // An imported file: the importer's format, its faces and cells.
+    const QString off = qEnvironmentVariable("QUADRALIS_SOURCE_DIR") + "/tests/formats/samples/tesseract.off";
+    const QJsonObject imported = QJsonDocument::fromJson(RunCli({"check", off, "--json"}).out).object();
+    QCOMPARE(imported["format"].toString(), QString("4OFF"));
+    QCOMPARE(imported["points"].toInt(), 16);
+    QCOMPARE(imported["lines"].toInt(), 32);
+    QCOMPARE(imported["faces"].toInt(), 24);
+    QCOMPARE(imported["cells"].toInt(), 8);
 }
 
 // The same members and counts as the text list, in its order.
@@ -404,14 +415,17 @@ void tst_CliConventions::listJson()
     QVERIFY(members.size() > 40);
     for (const QJsonValue &value : members) {
         const QJsonObject m = value.toObject();
-        QCOMPARE(m.keys(), (QStringList{"diagram", "family", "lines", "name", "points"}));
+        QCOMPARE(m.keys(), (QStringList{"cells", "diagram", "faces", "family", "lines", "name", "points"}));
         const QString name = m["name"].toString();
-        const QRegularExpression row("\n  " + QRegularExpression::escape(name) + " +(\\S+) +(\\d+) vertices +(\\d+) edges");
+        const QRegularExpression row("\n  " + QRegularExpression::escape(name) +
+                                     " +(\\S+) +(\\d+) vertices +(\\d+) edges +(\\d+) faces +(\\d+) cells");
         const QRegularExpressionMatch match = row.match(QString::fromUtf8(text.out));
         QVERIFY2(match.hasMatch(), qPrintable(name));
         QCOMPARE(m["diagram"].toString().isEmpty() ? QString("-") : m["diagram"].toString(), match.captured(1));
         QCOMPARE(m["points"].toInt(), match.captured(2).toInt());
         QCOMPARE(m["lines"].toInt(), match.captured(3).toInt());
+        QCOMPARE(m["faces"].toInt(), match.captured(4).toInt());
+        QCOMPARE(m["cells"].toInt(), match.captured(5).toInt());
         QVERIFY(text.out.contains("\n" + m["family"].toString().toUtf8() + ":\n"));
     }
 }

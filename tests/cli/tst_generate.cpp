@@ -5,6 +5,7 @@
 #include "geometry/Item.h"
 #include "tests/support/CliRunner.h"
 #include "core/NumberText.h"
+#include "formats/SceneImport.h"
 #include "tests/support/RecordingFrontend.h"
 #include "tests/support/SceneChecks.h"
 #include "scene/generate/SceneGenerators.h"
@@ -65,6 +66,8 @@ private slots:
     void extremeParametersReadBack();
     void wythoffCommand();
     void listNamesEveryMember();
+    void fourOffFormat_data();
+    void fourOffFormat();
 
 };
 
@@ -169,6 +172,16 @@ void tst_Generate::duoprism()
         QVERIFY(near(std::hypot(v.X, v.Y), rxy));
         QVERIFY(near(std::hypot(v.Z, v.W), std::sqrt(4 - rxy * rxy)));
     }
+    // The p q squares, the q-gon through each point of the p-gon and the
+    // p-gon through each of the q-gon; the cells are the p q-gonal and the q
+    // p-gonal prisms, closed, each face in two.
+    QCOMPARE(scene.faces.size(), p * q + p + q);
+    QCOMPARE(scene.cells.size(), p + q);
+    QCOMPARE(int(scene.faces[p * q].size()), q);
+    QCOMPARE(int(scene.faces[p * q + p].size()), p);
+    QVERIFY2(faceFault(scene).isEmpty(), qPrintable(faceFault(scene)));
+    QVERIFY2(cellFault(scene, true).isEmpty(), qPrintable(cellFault(scene, true)));
+    QCOMPARE(eulerSum(scene), 0LL);
 }
 
 void tst_Generate::cliffordTorus()
@@ -190,6 +203,20 @@ void tst_Generate::cliffordTorus()
         const double d = lineLength(scene, line);
         QVERIFY2(near(d, shortStep) || near(d, longStep), qPrintable(QString::number(d)));
     }
+    // Its faces are the grid's squares, a closed surface: each line the side
+    // of two; no cells.
+    QCOMPARE(scene.faces.size(), 288);
+    QCOMPARE(scene.cells.size(), 0);
+    QVERIFY2(faceFault(scene).isEmpty(), qPrintable(faceFault(scene)));
+    std::map<std::pair<int, int>, int> sides;
+    for (int f = 0; f < scene.faces.size(); ++f)
+        for (size_t i = 0; i < 4; ++i) {
+            const int a = scene.faces[f][i], b = scene.faces[f][(i + 1) % 4];
+            ++sides[{std::min(a, b), std::max(a, b)}];
+        }
+    QCOMPARE(int(sides.size()), 576);
+    for (const auto &[line, faces] : sides)
+        QCOMPARE(faces, 2);
 }
 
 void tst_Generate::threeSphere_data()
@@ -232,6 +259,19 @@ void tst_Generate::threeSphere()
     QCOMPARE(histogram[shell], 2);
     QCOMPARE(histogram[n + 2], 2 * (n - 1));
     QCOMPARE(histogram[6], (n - 1) * n * (n - 1));
+
+    // The faces: on each shell n (n - 2) quadrilaterals and the 2 n triangles
+    // at its poles; over each of a shell's 2 n n - n lines a quadrilateral to
+    // the next shell, and at the two poles of W a triangle to the shell next
+    // to it. Each is a cycle of the grid's lines; no cells.
+    const int shellLines = 2 * n * n - n;
+    QCOMPARE(scene.faces.size(), (n - 1) * (n * (n - 2) + 2 * n) + n * shellLines);
+    QCOMPARE(scene.cells.size(), 0);
+    QVERIFY2(faceFault(scene, false).isEmpty(), qPrintable(faceFault(scene, false)));
+    int triangles = 0;
+    for (int f = 0; f < scene.faces.size(); ++f)
+        triangles += scene.faces[f].size() == 3;
+    QCOMPARE(triangles, 2 * n * (n - 1) + 2 * shellLines);
 }
 
 void tst_Generate::sphereIsTheCreatorsGrid_data()
@@ -252,8 +292,12 @@ void tst_Generate::sphereIsTheCreatorsGrid()
     const SceneGeometry scene = MakeSphere(radius, nr, nz);
 
     GlobalVariables gv;
+    FillScene(gv, *MakeRegularPolytope("tesseract"));  // a scene with faces and cells before
+    QCOMPARE(gv.Cells.size(), 8);
     RecordingFrontend frontend;
     GenerateSphere(gv, radius, nr, nz, frontend);
+    QVERIFY(gv.Faces.empty());
+    QVERIFY(gv.Cells.empty());
     QCOMPARE(int(scene.points.size()), int(gv.NumPoints));
     QCOMPARE(int(scene.lines.size()), int(gv.NumLines));
     for (int i = 1; i <= gv.NumPoints; ++i)
@@ -387,6 +431,9 @@ void tst_Generate::commandRefuses_data()
     QTest::newRow("diagram with a bad branch") << QStringList{"wythoff", "x4o7o3o"}
                                                << "diagram 'x4o7o3o': '7' at position 4 is not a branch";
     QTest::newRow("diagram without a ring") << QStringList{"wythoff", "o3o3o3o"} << "diagram 'o3o3o3o' has no ringed node";
+    QTest::newRow("format of no kind") << QStringList{"24-cell", "--format", "obj"}
+                                       << "--format: expected 4d or 4off, got 'obj'";
+    QTest::newRow("format without a value") << QStringList{"24-cell", "--format"} << "--format: expected 4d or 4off";
 }
 
 // At the edges of the number range generate either writes a scene that its
@@ -450,12 +497,13 @@ void tst_Generate::wythoffCommand()
     QVERIFY(help.out.contains("\n  wythoff DIAGRAM "));
     QVERIFY(help.out.contains("\n  or a uniform polychoron by name: 'quadralis-cli generate --list' lists them\n"));
     QVERIFY(help.out.contains("\n       quadralis-cli generate --list [--json]\n"));
+    QVERIFY(help.out.contains("--format 4d (the default)"));
 }
 
 void tst_Generate::listNamesEveryMember()
 {
     // One line a member: its name, its diagram and the counts of the scene
-    // that 'generate NAME' writes.
+    // that 'generate NAME' makes.
     const CliResult r = RunCli({"generate", "--list"});
     QCOMPARE(r.exitCode, 0);
     QVERIFY2(r.err.isEmpty(), r.err.constData());
@@ -463,13 +511,57 @@ void tst_Generate::listNamesEveryMember()
     for (const UniformPolychoron &m : UniformPolychora()) {
         const GenerateResult made = GenerateNamedScene({m.name});
         QVERIFY2(made.scene, m.name);
-        const QString line = QString("\n  %1 +%2 +%3 vertices +%4 edges")
+        const QString line = QString("\n  %1 +%2 +%3 vertices +%4 edges +%5 faces +%6 cells")
                                  .arg(QRegularExpression::escape(m.name), *m.diagram ? m.diagram : "-")
                                  .arg(made.scene->points.size())
-                                 .arg(made.scene->lines.size());
+                                 .arg(made.scene->lines.size())
+                                 .arg(made.scene->faces.size())
+                                 .arg(made.scene->cells.size());
         QVERIFY2(QRegularExpression(line).match(out).hasMatch(), qPrintable(line));
     }
     QCOMPARE(int(out.count(" vertices ")), int(UniformPolychora().size()));
+}
+
+void tst_Generate::fourOffFormat_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("after the name") << QStringList{"600-cell", "--format", "4off"};
+    QTest::newRow("before it, with =") << QStringList{"--format=4off", "duoprism", "3", "4"};
+    QTest::newRow("a negative parameter beside it") << QStringList{"sphere", "-2", "6", "4", "--format", "4off"};
+    QTest::newRow("4d as the default") << QStringList{"tesseract", "--format", "4d"};
+}
+
+void tst_Generate::fourOffFormat()
+{
+    // --format 4off writes the scene GenerateNamedScene makes, faces and cells
+    // included, as 4OFF that the importer reads back; 4d the ".4d" text.
+    QFETCH(QStringList, args);
+    const CliResult r = RunCli(QStringList{"generate"} + args);
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.err.isEmpty(), r.err.constData());
+    std::vector<std::string> words;
+    bool fourOff = false;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i].startsWith("--format")) {
+            const QString value = args[i].contains('=') ? args[i].section('=', 1) : args[++i];
+            fourOff = value == "4off";
+            continue;
+        }
+        words.push_back(args[i].toStdString());
+    }
+    const GenerateResult made = GenerateNamedScene(words);
+    QVERIFY(made.scene);
+    if (!fourOff) {
+        QCOMPARE(r.out, QByteArray::fromStdString(WriteSceneText(*made.scene, "generate " + made.command)));
+        return;
+    }
+    QVERIFY(r.out.startsWith("4OFF\n# " + QByteArray::fromStdString(made.scene->description) +
+                             " (quadralis-cli generate " + QByteArray::fromStdString(made.command) + " --format 4off)\n"));
+    const ImportResult back = ImportSceneText(r.out.toStdString());
+    QVERIFY2(back.scene, back.error.c_str());
+    QCOMPARE(back.scene->geometry.points.size(), made.scene->points.size());
+    QCOMPARE(back.scene->geometry.faces, made.scene->faces);
+    QCOMPARE(back.scene->geometry.cells, made.scene->cells);
 }
 
 QTEST_GUILESS_MAIN(tst_Generate)

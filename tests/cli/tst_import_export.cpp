@@ -11,11 +11,16 @@
 
 #include <QtTest>
 
+#include <cctype>
 #include <cmath>
 
 using namespace quadralis;
 
 namespace {
+
+// What 'import' adds when the file held faces or cells.
+constexpr char kNote[] = "quadralis-cli import: note: a \".4d\" scene holds points and lines only: the faces and cells are not written "
+                         "('export FILE --format 4off' keeps them)\n";
 
 QByteArray contents(const std::string &path)
 {
@@ -23,18 +28,35 @@ QByteArray contents(const std::string &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The rows of one part of a 'check' listing ("points", "lines", "faces",
+// "cells"), each split into its words after the row's number.
+QList<QList<QByteArray>> checkedRows(const QByteArray &listing, const QByteArray &part)
+{
+    QList<QList<QByteArray>> rows;
+    QByteArray current;
+    for (const QByteArray &line : listing.split('\n')) {
+        QList<QByteArray> words = line.split(' ');
+        if (words.size() == 2 && !words[0].isEmpty() && !std::isdigit(static_cast<unsigned char>(words[0][0]))) {
+            current = words[0];
+            continue;
+        }
+        if (current == part && words.size() > 1) {
+            words.removeFirst();
+            rows.append(words);
+        }
+    }
+    return rows;
+}
+
 // The points of a 'check' listing, X Y Z W each.
 QList<QList<double>> checkedPoints(const QByteArray &listing)
 {
     QList<QList<double>> points;
-    for (const QByteArray &line : listing.split('\n')) {
-        const QList<QByteArray> words = line.split(' ');
-        if (words.size() == 5) {
-            QList<double> p;
-            for (int i = 1; i < 5; ++i)
-                p.append(words[i].toDouble());
-            points.append(p);
-        }
+    for (const QList<QByteArray> &row : checkedRows(listing, "points")) {
+        QList<double> p;
+        for (const QByteArray &word : row)
+            p.append(word.toDouble());
+        points.append(p);
     }
     return points;
 }
@@ -42,11 +64,8 @@ QList<QList<double>> checkedPoints(const QByteArray &listing)
 QList<QPair<int, int>> checkedLines(const QByteArray &listing)
 {
     QList<QPair<int, int>> lines;
-    for (const QByteArray &line : listing.split('\n')) {
-        const QList<QByteArray> words = line.split(' ');
-        if (words.size() == 3 && words[0] != "points" && words[0] != "lines")
-            lines.append({words[1].toInt(), words[2].toInt()});
-    }
+    for (const QList<QByteArray> &row : checkedRows(listing, "lines"))
+        lines.append({row[0].toInt(), row[1].toInt()});
     return lines;
 }
 
@@ -67,6 +86,10 @@ private slots:
     void helpListsTheTables();
     void roundTrip_data();
     void roundTrip();
+    void fourOffRoundTrip_data();
+    void fourOffRoundTrip();
+    void fourOffOfAFileWithoutFaces();
+    void renderReadsAnImportableFile();
     void exportSkelToFile();
     void exportObj_data();
     void exportObj();
@@ -90,15 +113,15 @@ void tst_ImportExport::importSamples_data()
     QTest::addColumn<int>("points");
     QTest::addColumn<int>("lines");
     QTest::newRow("4OFF") << "tesseract.off" << QByteArray("4OFF of 16 vertices, 24 faces, 8 cells")
-                          << QByteArray("quadralis-cli import: imported 16 points and 32 lines from 4OFF; 24 faces and 8 cells dropped\n")
+                          << QByteArray("quadralis-cli import: imported 16 points, 32 lines, 24 faces and 8 cells from 4OFF\n") + kNote
                           << 16 << 32;
     QTest::newRow("homogeneous 4OFF")
         << "cube-homogeneous.off" << QByteArray("homogeneous 4OFF of 8 vertices, 6 faces")
-        << QByteArray("quadralis-cli import: imported 8 points and 12 lines from homogeneous 4OFF; 6 faces dropped\n") << 8 << 12;
+        << QByteArray("quadralis-cli import: imported 8 points, 12 lines and 6 faces from homogeneous 4OFF\n") + kNote << 8 << 12;
     QTest::newRow("nOFF 4") << "5-cell.off" << QByteArray("nOFF 4 of 5 vertices, 10 faces")
-                            << QByteArray("quadralis-cli import: imported 5 points and 10 lines from nOFF 4; 10 faces dropped\n") << 5 << 10;
+                            << QByteArray("quadralis-cli import: imported 5 points, 10 lines and 10 faces from nOFF 4\n") + kNote << 5 << 10;
     QTest::newRow("OFF") << "cube-colours.off" << QByteArray("OFF of 8 vertices, 6 faces")
-                         << QByteArray("quadralis-cli import: imported 8 points and 12 lines from OFF; 6 faces and 5 colours dropped\n") << 8
+                         << QByteArray("quadralis-cli import: imported 8 points, 12 lines and 6 faces from OFF; 5 colours dropped\n") + kNote << 8
                          << 12;
     QTest::newRow("SKEL") << "square-path.skel" << QByteArray("SKEL of 5 vertices, 3 polylines")
                           << QByteArray("quadralis-cli import: imported 5 points and 5 lines from SKEL; 1 colour dropped\n") << 5 << 5;
@@ -154,7 +177,7 @@ void tst_ImportExport::importNotesTheEdgeCount()
     const CliResult r = RunCli({"import", QString::fromStdString(path)});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.err, QByteArray("quadralis-cli import: note: the header gives 6 edges, the faces 4; 4 lines written\n"
-                               "quadralis-cli import: imported 4 points and 4 lines from OFF; 1 face dropped\n"));
+                               "quadralis-cli import: imported 4 points, 4 lines and 1 face from OFF\n") + kNote);
     QVERIFY(r.out.endsWith("[0,1,0,0]\r\n(1-2)\r\n(2-3)\r\n(3-4)\r\n(1-4)\r\n"));
 }
 
@@ -207,9 +230,9 @@ void tst_ImportExport::usage_data()
     QTest::newRow("import: a folder") << QStringList{"import", qEnvironmentVariable("QUADRALIS_SOURCE_DIR")} << 1
                                       << "quadralis-cli import: File does not exist: ";
     QTest::newRow("export: no format") << QStringList{"export", scene} << 2
-                                       << "quadralis-cli export: --format: missing the format (skel|obj)";
+                                       << "quadralis-cli export: --format: missing the format (skel|4off|obj)";
     QTest::newRow("export: unknown format") << QStringList{"export", scene, "--format", "png"} << 2
-                                            << "quadralis-cli export: --format: expected skel|obj, got 'png'";
+                                            << "quadralis-cli export: --format: expected skel|4off|obj, got 'png'";
     QTest::newRow("export: skel has no view") << QStringList{"export", scene, "--format=skel", "--rotate", "XW=30"}
                                               << 2
                                               << "quadralis-cli export: --rotate: the skel format is written without "
@@ -245,7 +268,7 @@ void tst_ImportExport::helpListsTheTables()
         QVERIFY2(import.out.contains(QByteArray("  ") + r.keyword + ' '), r.keyword);
     const CliResult exportHelp = RunCli({"export", "--help"});
     QCOMPARE(exportHelp.exitCode, 0);
-    QVERIFY(exportHelp.out.startsWith("usage: quadralis-cli export FILE.4d --format skel|obj"));
+    QVERIFY(exportHelp.out.startsWith("usage: quadralis-cli export FILE --format skel|4off|obj"));
     for (const SceneWriterInfo &w : SceneWriters())
         QVERIFY2(exportHelp.out.contains(QByteArray("\n  ") + w.name + ' '), w.name);
     const CliResult all = RunCli({"--help"});
@@ -286,6 +309,73 @@ void tst_ImportExport::roundTrip()
                               QByteArray::number(checkedLines(before.out).size()) + " lines";
     QCOMPARE(skel.err, "quadralis-cli export: exported " + counts + " as skel\n");
     QCOMPARE(imported.err, "quadralis-cli import: imported " + counts + " from nSKEL 4\n");
+}
+
+void tst_ImportExport::fourOffRoundTrip_data()
+{
+    QTest::addColumn<QStringList>("generate");
+    QTest::addColumn<int>("faces");
+    QTest::addColumn<int>("cells");
+    QTest::newRow("5-cell") << QStringList{"5-cell"} << 10 << 5;
+    QTest::newRow("24-cell") << QStringList{"24-cell"} << 96 << 24;
+    QTest::newRow("truncated tesseract") << QStringList{"truncated-tesseract"} << 88 << 24;
+    QTest::newRow("grand antiprism") << QStringList{"grand-antiprism"} << 720 << 320;
+    QTest::newRow("duoprism 5 7") << QStringList{"duoprism", "5", "7"} << 47 << 12;
+    QTest::newRow("Clifford torus 8 6: squares, no cells") << QStringList{"clifford-torus", "8", "6"} << 48 << 0;
+}
+
+void tst_ImportExport::fourOffRoundTrip()
+{
+    // generate --format 4off, then export of that file as 4off, then 'check'
+    // of both: the same points, lines, faces and cells, listed alike.
+    QFETCH(QStringList, generate);
+    QFETCH(int, faces);
+    QFETCH(int, cells);
+    const CliResult made = RunCli(QStringList{"generate"} + generate + QStringList{"--format", "4off"});
+    QCOMPARE(made.exitCode, 0);
+    QVERIFY(made.out.startsWith("4OFF\n# "));
+    const QString first = QString::fromStdString(fixtures.write("made.off", made.out));
+    const QString second = QString::fromStdString(fixtures.path("again.off"));
+    const CliResult exported = RunCli({"export", first, "--format", "4off", "-o", second});
+    QCOMPARE(exported.exitCode, 0);
+
+    const CliResult before = RunCli({"check", first});
+    const CliResult after = RunCli({"check", second});
+    QCOMPARE(before.exitCode, 0);
+    QCOMPARE(after.exitCode, 0);
+    QCOMPARE(after.out, before.out);
+    QVERIFY(before.out.contains("\nfaces " + QByteArray::number(faces) + "\n"));
+    QVERIFY(before.out.contains("\ncells " + QByteArray::number(cells) + "\n"));
+    const QByteArray counts = QByteArray::number(checkedPoints(before.out).size()) + " points, " +
+                              QByteArray::number(checkedLines(before.out).size()) + " lines";
+    QVERIFY2(exported.err.startsWith("quadralis-cli export: exported " + counts), exported.err.constData());
+    QVERIFY(!exported.err.contains("left out"));
+}
+
+void tst_ImportExport::fourOffOfAFileWithoutFaces()
+{
+    // A ".4d" scene has no faces: 4OFF keeps its points, and its lines are
+    // left out, as no face holds them.
+    const QString scene = qEnvironmentVariable("QUADRALIS_SOURCE_DIR") + "/data/hypercube.4d";
+    const CliResult r = RunCli({"export", scene, "--format", "4off"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.err, QByteArray("quadralis-cli export: exported 16 points and 0 lines as 4off; 0 points and 32 lines left out\n"));
+    QVERIFY(r.out.contains("\n16 0 0 0\n"));
+}
+
+void tst_ImportExport::renderReadsAnImportableFile()
+{
+    // 'render' of the 4OFF sample draws what 'render' of its import draws.
+    const QString off = SamplePath("tesseract.off");
+    const QString scene = QString::fromStdString(fixtures.path("tesseract.4d"));
+    QCOMPARE(RunCli({"import", off, "-o", scene}).exitCode, 0);
+    const QString direct = QString::fromStdString(fixtures.path("direct.png"));
+    const QString viaImport = QString::fromStdString(fixtures.path("via-import.png"));
+    const QStringList view{"--rotate", "XW=30", "--rotate", "YZ=20", "--color-w", "--size", "160x120"};
+    QCOMPARE(RunCli(QStringList{"render", off, "-o", direct} + view).exitCode, 0);
+    QCOMPARE(RunCli(QStringList{"render", scene, "-o", viaImport} + view).exitCode, 0);
+    QVERIFY(!contents(direct.toStdString()).isEmpty());
+    QCOMPARE(contents(direct.toStdString()), contents(viaImport.toStdString()));
 }
 
 void tst_ImportExport::exportSkelToFile()

@@ -14,6 +14,8 @@
 
 #include <QtTest>
 
+#include <set>
+
 using namespace quadralis;
 
 using Lines = std::vector<std::pair<int, int>>;
@@ -31,13 +33,25 @@ private slots:
     void shadowIsWhatTheRendererProjects();
     void skelReadsBack_data();
     void skelReadsBack();
+    void fourOffText();
+    void fourOffLeavesOutLinesOfNoFace();
+    void fourOffReadsBack_data();
+    void fourOffReadsBack();
 };
+
+namespace {
+
+std::vector<int> listOf(std::span<const int> list) { return {list.begin(), list.end()}; }
+
+}  // namespace
 
 void tst_Export::writerTable()
 {
-    QCOMPARE(SceneWriterNames(), std::string("skel|obj"));
+    QCOMPARE(SceneWriterNames(), std::string("skel|4off|obj"));
     QVERIFY(FindSceneWriter("skel")->write == &WriteSkelText);
     QVERIFY(!FindSceneWriter("skel")->viewed);
+    QVERIFY(FindSceneWriter("4off")->write == &WriteFourOffText);
+    QVERIFY(!FindSceneWriter("4off")->viewed);
     QVERIFY(FindSceneWriter("obj")->write == &WriteObjText);
     QVERIFY(FindSceneWriter("obj")->viewed);
     QCOMPARE(FindSceneWriter("png"), nullptr);
@@ -60,7 +74,7 @@ void tst_Export::loadedSceneLeavesOutLinesThatNameNoPoint()
 
 void tst_Export::skelText()
 {
-    SceneGeometry scene{"a test", {{1, -0.5, 0, 2.25}, {1e20, 0, 3.33333333333333, -1}}, {{1, 2}, {2, 2}}};
+    SceneGeometry scene{"a test", {{1, -0.5, 0, 2.25}, {1e20, 0, 3.33333333333333, -1}}, {{1, 2}, {2, 2}}, {}, {}};
     QCOMPARE(WriteSkelText(scene), std::string("nSKEL 4\n"
                                                "# a test\n"
                                                "# 2 vertices X Y Z W, then 2 polylines of two vertices numbered "
@@ -74,7 +88,7 @@ void tst_Export::skelText()
 
 void tst_Export::objText()
 {
-    SceneGeometry scene{"a test", {{1, -0.5, 0, 2.25}, {0.125, 7, -3, 0}}, {{2, 1}}};
+    SceneGeometry scene{"a test", {{1, -0.5, 0, 2.25}, {0.125, 7, -3, 0}}, {{2, 1}}, {}, {}};
     QCOMPARE(WriteObjText(scene), std::string("# a test\n"
                                               "# 2 vertices, 1 line.\n"
                                               "v 1 -0.5 0\n"
@@ -85,7 +99,7 @@ void tst_Export::objText()
 void tst_Export::commentsStayOneLine()
 {
     QCOMPARE(OneLineComment("a\r\nb\tc\x7f d"), std::string("a??b?c? d"));
-    SceneGeometry scene{"name\n[1,2,3,4]", {{0, 0, 0, 0}}, {}};
+    SceneGeometry scene{"name\n[1,2,3,4]", {{0, 0, 0, 0}}, {}, {}, {}};
     const std::string skel = WriteSkelText(scene);
     QCOMPARE(skel.substr(0, skel.find('\n', 9) + 1), std::string("nSKEL 4\n# name?[1,2,3,4]\n"));
     const ImportResult back = ImportSceneText(skel);
@@ -172,6 +186,94 @@ void tst_Export::skelReadsBack()
         for (const auto &[x, y] : {std::pair{a.X, b.X}, {a.Y, b.Y}, {a.Z, b.Z}, {a.W, b.W}})
             QCOMPARE(GeneralForm(y), GeneralForm(x));
     }
+}
+
+void tst_Export::fourOffText()
+{
+    // A tetrahedron in W = 1: its four triangles and the one cell they bound.
+    SceneGeometry scene{"a test", {{0, 0, 0, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1.5, 1}}, {}, {}, {}};
+    scene.faces.add({1, 2, 3});
+    scene.faces.add({1, 2, 4});
+    scene.faces.add({2, 3, 4});
+    scene.faces.add({1, 3, 4});
+    scene.cells.add({1, 2, 3, 4});
+    QCOMPARE(WriteFourOffText(scene), std::string("4OFF\n"
+                                                  "# a test\n"
+                                                  "# 4 vertices X Y Z W, then 4 faces and 1 cell, each its count "
+                                                  "and then its vertex or face numbers from 0.\n"
+                                                  "4 4 6 1\n"
+                                                  "0 0 0 1\n"
+                                                  "1 0 0 1\n"
+                                                  "0 1 0 1\n"
+                                                  "0 0 1.5 1\n"
+                                                  "3 0 1 2\n"
+                                                  "3 0 1 3\n"
+                                                  "3 1 2 3\n"
+                                                  "3 0 2 3\n"
+                                                  "4 0 1 2 3\n"));
+}
+
+void tst_Export::fourOffLeavesOutLinesOfNoFace()
+{
+    // 4OFF holds a scene's lines only as the edges of its faces.
+    GlobalVariables gv = MakeScene({{0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}},
+                                   {{2, 1}, {2, 3}, {1, 3}, {1, 4}, {4, 9}});
+    gv.Faces.add({1, 2, 3});
+    gv.Cells.add({1});
+    const ExportScene scene = FacedScene(gv);
+    QCOMPARE(scene.geometry.lines, (Lines{{2, 1}, {2, 3}, {1, 3}}));
+    QCOMPARE(scene.linesLeftOut, 2);
+    QCOMPARE(scene.geometry.faces, gv.Faces);
+    QCOMPARE(scene.geometry.cells, gv.Cells);
+    QCOMPARE(ExportSummary(scene, *FindSceneWriter("4off")),
+             std::string("exported 4 points, 3 lines, 1 face and 1 cell as 4off; 0 points and 2 lines left out"));
+}
+
+void tst_Export::fourOffReadsBack_data()
+{
+    QTest::addColumn<QString>("polytope");
+    QTest::newRow("5-cell") << "5-cell";
+    QTest::newRow("tesseract") << "tesseract";
+    QTest::newRow("600-cell") << "600-cell";
+    QTest::newRow("duoprism 5 7") << "duoprism 5 7";
+    QTest::newRow("snub 24-cell") << "snub-24-cell";
+    QTest::newRow("3-sphere grid: faces, no cells") << "3-sphere 4";
+}
+
+void tst_Export::fourOffReadsBack()
+{
+    QFETCH(QString, polytope);
+    std::vector<std::string> args;
+    for (const QString &word : polytope.split(' '))
+        args.push_back(word.toStdString());
+    const GenerateResult made = GenerateNamedScene(args);
+    QVERIFY(made.scene);
+    const SceneGeometry &scene = *made.scene;
+    QVERIFY(!scene.faces.empty());
+
+    const ImportResult back = ImportSceneText(WriteFourOffText(scene));
+    QVERIFY2(back.scene, back.error.c_str());
+    QCOMPARE(back.scene->format, std::string("4OFF"));
+    QCOMPARE(EdgeCountNote(*back.scene), std::string());
+    const SceneGeometry &again = back.scene->geometry;
+    QCOMPARE(again.faces, scene.faces);
+    QCOMPARE(again.cells, scene.cells);
+    QCOMPARE(again.points.size(), scene.points.size());
+    for (size_t i = 0; i < scene.points.size(); ++i) {
+        const Vector4 &a = scene.points[i], &b = again.points[i];
+        for (const auto &[x, y] : {std::pair{a.X, b.X}, {a.Y, b.Y}, {a.Z, b.Z}, {a.W, b.W}})
+            QCOMPARE(GeneralForm(y), GeneralForm(x));
+    }
+    // Every line of these scenes is an edge of a face: the faces give them all back.
+    const auto unordered = [](const Lines &lines) {
+        std::set<std::pair<int, int>> set;
+        for (const auto &[a, b] : lines)
+            set.emplace(std::min(a, b), std::max(a, b));
+        return set;
+    };
+    QCOMPARE(unordered(again.lines), unordered(scene.lines));
+    QCOMPARE(again.lines.size(), scene.lines.size());
+    QCOMPARE(listOf(again.faces[0]), listOf(scene.faces[0]));
 }
 
 QTEST_GUILESS_MAIN(tst_Export)

@@ -47,6 +47,8 @@ private slots:
     void samples_data();
     void samples();
     void tesseractEdgesOfOneLength();
+    void facesAndCellsKeptAsListed();
+    void facesOfEveryKindKept();
     void fiveCellEdgesOfOneLength();
     void homogeneousDividesByTheFourthCoordinate();
     void threeDimensionsGiveWZero_data();
@@ -68,12 +70,12 @@ void tst_Import::samples_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("summary");
     QTest::newRow("4OFF, four counts") << "tesseract.off"
-                                       << "imported 16 points and 32 lines from 4OFF; 24 faces and 8 cells dropped";
+                                       << "imported 16 points, 32 lines, 24 faces and 8 cells from 4OFF";
     QTest::newRow("4OFF, three counts") << "cube-homogeneous.off"
-                                        << "imported 8 points and 12 lines from homogeneous 4OFF; 6 faces dropped";
-    QTest::newRow("nOFF 4") << "5-cell.off" << "imported 5 points and 10 lines from nOFF 4; 10 faces dropped";
+                                        << "imported 8 points, 12 lines and 6 faces from homogeneous 4OFF";
+    QTest::newRow("nOFF 4") << "5-cell.off" << "imported 5 points, 10 lines and 10 faces from nOFF 4";
     QTest::newRow("OFF, colours, comments, CR LF")
-        << "cube-colours.off" << "imported 8 points and 12 lines from OFF; 6 faces and 5 colours dropped";
+        << "cube-colours.off" << "imported 8 points, 12 lines and 6 faces from OFF; 5 colours dropped";
     QTest::newRow("SKEL") << "square-path.skel" << "imported 5 points and 5 lines from SKEL; 1 colour dropped";
     QTest::newRow("nSKEL 4") << "triangle-xw.skel" << "imported 4 points and 4 lines from nSKEL 4";
 }
@@ -112,6 +114,53 @@ void tst_Import::tesseractEdgesOfOneLength()
         QCOMPARE(lines, 4);
     QVERIFY(!scene.headerEdges || *scene.headerEdges == 32);
     QCOMPARE(EdgeCountNote(scene), std::string());
+}
+
+void tst_Import::facesAndCellsKeptAsListed()
+{
+    // The sample's faces and cells as its records list them, numbered from 1.
+    const ImportedScene scene = imported(SampleText("tesseract.off"));
+    const NumberLists &faces = scene.geometry.faces, &cells = scene.geometry.cells;
+    QCOMPARE(faces.size(), 24);
+    QCOMPARE(cells.size(), 8);
+    QCOMPARE(std::vector<int>(faces[0].begin(), faces[0].end()), (std::vector<int>{1, 2, 4, 3}));
+    QCOMPARE(std::vector<int>(faces[23].begin(), faces[23].end()), (std::vector<int>{4, 8, 16, 12}));
+    QCOMPARE(std::vector<int>(cells[0].begin(), cells[0].end()), (std::vector<int>{13, 14, 17, 18, 21, 22}));
+    // Every face a square of edge 2, each edge a line; every cell six faces
+    // of 8 corners in all.
+    std::set<std::pair<int, int>> lines(scene.geometry.lines.begin(), scene.geometry.lines.end());
+    for (int f = 0; f < faces.size(); ++f) {
+        QCOMPARE(faces[f].size(), size_t(4));
+        for (size_t i = 0; i < 4; ++i) {
+            const int a = faces[f][i], b = faces[f][(i + 1) % 4];
+            QCOMPARE(distance(scene.geometry.points[size_t(a - 1)], scene.geometry.points[size_t(b - 1)]), 2.0);
+            QVERIFY(lines.count({std::min(a, b), std::max(a, b)}));
+        }
+    }
+    for (int c = 0; c < cells.size(); ++c) {
+        std::set<int> corners;
+        for (const int f : cells[c])
+            corners.insert(faces[f - 1].begin(), faces[f - 1].end());
+        QCOMPARE(cells[c].size(), size_t(6));
+        QCOMPARE(corners.size(), size_t(8));
+    }
+}
+
+void tst_Import::facesOfEveryKindKept()
+{
+    // Degenerate records are kept as they stand, so that the cells' face
+    // numbers still name them: a face of one vertex, of none, with a repeat.
+    const ImportedScene scene = imported("4OFF\n3 4 0 2\n0 0 0 0\n1 0 0 0\n0 1 0 0\n1 2\n0\n4 0 1 1 2\n3 2 1 0\n"
+                                         "2 3 0\n0\n");
+    QCOMPARE(scene.geometry.faces.size(), 4);
+    QCOMPARE(std::vector<int>(scene.geometry.faces[0].begin(), scene.geometry.faces[0].end()), std::vector<int>{3});
+    QVERIFY(scene.geometry.faces[1].empty());
+    QCOMPARE(std::vector<int>(scene.geometry.faces[2].begin(), scene.geometry.faces[2].end()),
+             (std::vector<int>{1, 2, 2, 3}));
+    QCOMPARE(scene.geometry.cells.size(), 2);
+    QCOMPARE(std::vector<int>(scene.geometry.cells[0].begin(), scene.geometry.cells[0].end()), (std::vector<int>{4, 1}));
+    QVERIFY(scene.geometry.cells[1].empty());
+    QCOMPARE(ImportSummary(scene), std::string("imported 3 points, 3 lines, 4 faces and 2 cells from 4OFF"));
 }
 
 void tst_Import::fiveCellEdgesOfOneLength()

@@ -67,7 +67,7 @@ void tst_SceneOpen::imports_data()
     QTest::addColumn<QString>("sample");
     QTest::addColumn<int>("points");
     QTest::addColumn<int>("lines");
-    QTest::newRow("4OFF tesseract") << "tesseract.off" << 16 << 32;
+    QTest::newRow("4OFF tesseract: its faces and cells too") << "tesseract.off" << 16 << 32;
     QTest::newRow("OFF cube with colours") << "cube-colours.off" << 8 << 12;
     QTest::newRow("SKEL path with a tail") << "square-path.skel" << 5 << 5;
 }
@@ -87,6 +87,8 @@ void tst_SceneOpen::imports()
     QCOMPARE(int(f.gv.NumLines), lines);
     QCOMPARE(pointsOf(f.gv), expected.scene->geometry.points);
     QCOMPARE(linesOf(f.gv), expected.scene->geometry.lines);
+    QCOMPARE(f.gv.Faces, expected.scene->geometry.faces);
+    QCOMPARE(f.gv.Cells, expected.scene->geometry.cells);
     // Made current as a good load is.
     QCOMPARE(f.frontend.captions, std::vector<std::string>{"Quadralis: " + path});
     QVERIFY(f.gv.FileLoaded);

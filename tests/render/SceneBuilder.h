@@ -22,7 +22,8 @@ struct LineEnds {
 inline GlobalVariables MakeScene(const std::vector<Vector4> &points, const std::vector<LineEnds> &lines = {})
 {
     const auto whole = [](double end) { return std::abs(end) < 1e9 && end == std::trunc(end); };
-    SceneGeometry scene{"", points, {}};
+    SceneGeometry scene;
+    scene.points = points;
     std::vector<int> oddLines;  // ends that no point number of a geometry can hold
     for (const LineEnds &line : lines) {
         if (whole(line.from) && whole(line.to)) {

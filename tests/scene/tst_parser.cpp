@@ -44,6 +44,8 @@ private slots:
     void tooManyRecordsLeavesScene();
     void numberOutOfRange();
     void secondParseReplacesFirst();
+    void fourDTextLeavesNoFaces_data();
+    void fourDTextLeavesNoFaces();
 };
 
 void tst_Parser::numberRule_data()
@@ -300,6 +302,36 @@ void tst_Parser::secondParseReplacesFirst()
     QCOMPARE(int(gv.NumLines), 0);
     QCOMPARE(gv.Points[1], (Vector4{5, 0, 0, 0}));
     QCOMPARE(gv.Lines.size(), size_t(1));
+}
+
+void tst_Parser::fourDTextLeavesNoFaces_data()
+{
+    // Whatever replaces or empties the points drops the faces and cells of
+    // the scene before (an imported one); too many records leave it whole.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("points");  // after it
+    QTest::addColumn<bool>("facesStay");
+    QTest::newRow("a scene") << "[5](1-1)" << 1 << false;
+    QTest::newRow("a parse error") << "[1][2]]" << 0 << false;
+    QTest::newRow("a number out of range") << "[1e400]" << 0 << false;
+    QTest::newRow("no points") << "(1-2)" << 0 << false;
+    QTest::newRow("too many points") << QString("[0]").repeated(kMaxSceneCount + 1) << 3 << true;
+}
+
+void tst_Parser::fourDTextLeavesNoFaces()
+{
+    QFETCH(QString, text);
+    QFETCH(int, points);
+    QFETCH(bool, facesStay);
+    GlobalVariables gv;
+    RecordingFrontend frontend;
+    QCOMPARE(ParseSceneText(gv, "[0,0][1,0][0,1](1-2)(2-3)(3-1)", frontend), ParseOutcome::ParseOk);
+    gv.Faces.add({1, 2, 3});
+    gv.Cells.add({1});
+    ParseSceneText(gv, text.toStdString(), frontend);
+    QCOMPARE(gv.Faces.size(), facesStay ? 1 : 0);
+    QCOMPARE(gv.Cells.size(), facesStay ? 1 : 0);
+    QCOMPARE(int(gv.NumPoints), points);
 }
 
 QTEST_GUILESS_MAIN(tst_Parser)

@@ -19,6 +19,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <map>
 #include <set>
 
 using namespace quadralis;
@@ -57,6 +58,26 @@ bool finiteGroup(const BranchOrders &orders)
 bool euclideanGroup(const BranchOrders &orders)
 {
     return orders == BranchOrders{4, 4, 2} || orders == BranchOrders{2, 4, 4} || orders == BranchOrders{4, 3, 4};
+}
+
+// The dimension of a diagram's figure: the nodes of the parts that a
+// 2-branch separates and that hold a ringed node (a part without one has its
+// mirrors through every vertex, so the figure lies in them). Diagrams of a
+// full-dimensional polytope give 4.
+int figureDimension(const QString &diagram)
+{
+    int dimension = 0, part = 0;
+    bool ringed = false;
+    for (int i = 0; i < 4; ++i) {
+        ++part;
+        ringed = ringed || diagram[2 * i] == 'x';
+        if (i == 3 || diagram[2 * i + 1] == '2') {
+            dimension += ringed ? part : 0;
+            part = 0;
+            ringed = false;
+        }
+    }
+    return dimension;
 }
 
 QString diagramOf(int rings, const BranchOrders &orders)
@@ -266,6 +287,7 @@ private slots:
     void publishedCounts();
     void uniformShape_data();
     void uniformShape();
+    void fullDimensionalDiagrams();
     void finiteGroupsOnly();
     void congruent_data();
     void congruent();
@@ -282,74 +304,78 @@ private slots:
 
 void tst_Wythoff::publishedCounts_data()
 {
-    // Vertex and edge counts of the convex uniform polychora as published:
-    // the regular ones in H. S. M. Coxeter, "Regular Polytopes" (3rd ed.,
-    // 1973), Table I; all of them in the English Wikipedia's "Uniform
-    // 4-polytope" and its family lists ("List of A4 polytopes", "... B4 ...",
-    // "... F4 ...", "... H4 ..."), "Snub 24-cell" and "Grand antiprism".
+    // Vertex, edge, face and cell counts of the convex uniform polychora as
+    // published: the regular ones in H. S. M. Coxeter, "Regular Polytopes"
+    // (3rd ed., 1973), Table I; all of them in the tables of the convex
+    // uniform 4-polytopes in the English Wikipedia's "Uniform 4-polytope" and
+    // its family lists ("List of A4 polytopes", "... B4 ...", "... F4 ...",
+    // "... H4 ..."), "Snub 24-cell" and "Grand antiprism" (cells, faces,
+    // edges, vertices of each).
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("diagram");
     QTest::addColumn<int>("vertices");
     QTest::addColumn<int>("edges");
+    QTest::addColumn<int>("faces");
+    QTest::addColumn<int>("cells");
     QTest::addColumn<int>("index");  // in the list
     int index = 0;
-    const auto row = [&index](const char *name, const char *diagram, int vertices, int edges) {
-        QTest::newRow(name) << name << diagram << vertices << edges << index++;
+    const auto row = [&index](const char *name, const char *diagram, int vertices, int edges, int faces, int cells) {
+        QTest::newRow(name) << name << diagram << vertices << edges << faces << cells << index++;
     };
-    row("5-cell", "x3o3o3o", 5, 10);
-    row("rectified-5-cell", "o3x3o3o", 10, 30);
-    row("truncated-5-cell", "x3x3o3o", 20, 40);
-    row("cantellated-5-cell", "x3o3x3o", 30, 90);
-    row("runcinated-5-cell", "x3o3o3x", 20, 60);
-    row("bitruncated-5-cell", "o3x3x3o", 30, 60);
-    row("cantitruncated-5-cell", "x3x3x3o", 60, 120);
-    row("runcitruncated-5-cell", "x3x3o3x", 60, 150);
-    row("omnitruncated-5-cell", "x3x3x3x", 120, 240);
+    row("5-cell", "x3o3o3o", 5, 10, 10, 5);
+    row("rectified-5-cell", "o3x3o3o", 10, 30, 30, 10);
+    row("truncated-5-cell", "x3x3o3o", 20, 40, 30, 10);
+    row("cantellated-5-cell", "x3o3x3o", 30, 90, 80, 20);
+    row("runcinated-5-cell", "x3o3o3x", 20, 60, 70, 30);
+    row("bitruncated-5-cell", "o3x3x3o", 30, 60, 40, 10);
+    row("cantitruncated-5-cell", "x3x3x3o", 60, 120, 80, 20);
+    row("runcitruncated-5-cell", "x3x3o3x", 60, 150, 120, 30);
+    row("omnitruncated-5-cell", "x3x3x3x", 120, 240, 150, 30);
 
-    row("tesseract", "x4o3o3o", 16, 32);
-    row("rectified-tesseract", "o4x3o3o", 32, 96);
-    row("rectified-16-cell", "o4o3x3o", 24, 96);
-    row("16-cell", "o4o3o3x", 8, 24);
-    row("truncated-tesseract", "x4x3o3o", 64, 128);
-    row("cantellated-tesseract", "x4o3x3o", 96, 288);
-    row("runcinated-tesseract", "x4o3o3x", 64, 192);
-    row("bitruncated-tesseract", "o4x3x3o", 96, 192);
-    row("truncated-16-cell", "o4o3x3x", 48, 120);
-    row("cantellated-16-cell", "o4x3o3x", 96, 288);
-    row("cantitruncated-tesseract", "x4x3x3o", 192, 384);
-    row("runcitruncated-tesseract", "x4x3o3x", 192, 480);
-    row("runcitruncated-16-cell", "x4o3x3x", 192, 480);
-    row("cantitruncated-16-cell", "o4x3x3x", 192, 384);
-    row("omnitruncated-tesseract", "x4x3x3x", 384, 768);
+    row("tesseract", "x4o3o3o", 16, 32, 24, 8);
+    row("rectified-tesseract", "o4x3o3o", 32, 96, 88, 24);
+    row("rectified-16-cell", "o4o3x3o", 24, 96, 96, 24);
+    row("16-cell", "o4o3o3x", 8, 24, 32, 16);
+    row("truncated-tesseract", "x4x3o3o", 64, 128, 88, 24);
+    row("cantellated-tesseract", "x4o3x3o", 96, 288, 248, 56);
+    row("runcinated-tesseract", "x4o3o3x", 64, 192, 208, 80);
+    row("bitruncated-tesseract", "o4x3x3o", 96, 192, 120, 24);
+    row("truncated-16-cell", "o4o3x3x", 48, 120, 96, 24);
+    row("cantellated-16-cell", "o4x3o3x", 96, 288, 240, 48);
+    row("cantitruncated-tesseract", "x4x3x3o", 192, 384, 248, 56);
+    row("runcitruncated-tesseract", "x4x3o3x", 192, 480, 368, 80);
+    row("runcitruncated-16-cell", "x4o3x3x", 192, 480, 368, 80);
+    row("cantitruncated-16-cell", "o4x3x3x", 192, 384, 240, 48);
+    row("omnitruncated-tesseract", "x4x3x3x", 384, 768, 464, 80);
 
-    row("24-cell", "x3o4o3o", 24, 96);
-    row("rectified-24-cell", "o3x4o3o", 96, 288);
-    row("truncated-24-cell", "x3x4o3o", 192, 384);
-    row("cantellated-24-cell", "x3o4x3o", 288, 864);
-    row("runcinated-24-cell", "x3o4o3x", 144, 576);
-    row("bitruncated-24-cell", "o3x4x3o", 288, 576);
-    row("cantitruncated-24-cell", "x3x4x3o", 576, 1152);
-    row("runcitruncated-24-cell", "x3x4o3x", 576, 1440);
-    row("omnitruncated-24-cell", "x3x4x3x", 1152, 2304);
+    row("24-cell", "x3o4o3o", 24, 96, 96, 24);
+    row("rectified-24-cell", "o3x4o3o", 96, 288, 240, 48);
+    row("truncated-24-cell", "x3x4o3o", 192, 384, 240, 48);
+    row("cantellated-24-cell", "x3o4x3o", 288, 864, 720, 144);
+    row("runcinated-24-cell", "x3o4o3x", 144, 576, 672, 240);
+    row("bitruncated-24-cell", "o3x4x3o", 288, 576, 336, 48);
+    row("cantitruncated-24-cell", "x3x4x3o", 576, 1152, 720, 144);
+    row("runcitruncated-24-cell", "x3x4o3x", 576, 1440, 1104, 240);
+    row("omnitruncated-24-cell", "x3x4x3x", 1152, 2304, 1392, 240);
 
-    row("120-cell", "x5o3o3o", 600, 1200);
-    row("rectified-120-cell", "o5x3o3o", 1200, 3600);
-    row("rectified-600-cell", "o5o3x3o", 720, 3600);
-    row("600-cell", "o5o3o3x", 120, 720);
-    row("truncated-120-cell", "x5x3o3o", 2400, 4800);
-    row("cantellated-120-cell", "x5o3x3o", 3600, 10800);
-    row("runcinated-120-cell", "x5o3o3x", 2400, 7200);
-    row("bitruncated-120-cell", "o5x3x3o", 3600, 7200);
-    row("truncated-600-cell", "o5o3x3x", 1440, 4320);
-    row("cantellated-600-cell", "o5x3o3x", 3600, 10800);
-    row("cantitruncated-120-cell", "x5x3x3o", 7200, 14400);
-    row("runcitruncated-120-cell", "x5x3o3x", 7200, 18000);
-    row("runcitruncated-600-cell", "x5o3x3x", 7200, 18000);
-    row("cantitruncated-600-cell", "o5x3x3x", 7200, 14400);
-    row("omnitruncated-120-cell", "x5x3x3x", 14400, 28800);
+    row("120-cell", "x5o3o3o", 600, 1200, 720, 120);
+    row("rectified-120-cell", "o5x3o3o", 1200, 3600, 3120, 720);
+    row("rectified-600-cell", "o5o3x3o", 720, 3600, 3600, 720);
+    row("600-cell", "o5o3o3x", 120, 720, 1200, 600);
+    row("truncated-120-cell", "x5x3o3o", 2400, 4800, 3120, 720);
+    row("cantellated-120-cell", "x5o3x3o", 3600, 10800, 9120, 1920);
+    row("runcinated-120-cell", "x5o3o3x", 2400, 7200, 7440, 2640);
+    row("bitruncated-120-cell", "o5x3x3o", 3600, 7200, 4320, 720);
+    row("truncated-600-cell", "o5o3x3x", 1440, 4320, 3600, 720);
+    row("cantellated-600-cell", "o5x3o3x", 3600, 10800, 8640, 1440);
+    row("cantitruncated-120-cell", "x5x3x3o", 7200, 14400, 9120, 1920);
+    row("runcitruncated-120-cell", "x5x3o3x", 7200, 18000, 13440, 2640);
+    row("runcitruncated-600-cell", "x5o3x3x", 7200, 18000, 13440, 2640);
+    row("cantitruncated-600-cell", "o5x3x3x", 7200, 14400, 8640, 1440);
+    row("omnitruncated-120-cell", "x5x3x3x", 14400, 28800, 17040, 2640);
 
-    row("snub-24-cell", "s3s4o3o", 96, 432);
-    row("grand-antiprism", "", 100, 500);
+    row("snub-24-cell", "s3s4o3o", 96, 432, 480, 144);
+    row("grand-antiprism", "", 100, 500, 720, 320);
 }
 
 void tst_Wythoff::publishedCounts()
@@ -358,6 +384,8 @@ void tst_Wythoff::publishedCounts()
     QFETCH(QString, diagram);
     QFETCH(int, vertices);
     QFETCH(int, edges);
+    QFETCH(int, faces);
+    QFETCH(int, cells);
     QFETCH(int, index);
     // The table names every member, in the list's order.
     QVERIFY(index < int(UniformPolychora().size()));
@@ -370,6 +398,17 @@ void tst_Wythoff::publishedCounts()
     const Polychoron made = MakeUniformPolychoron(*member);
     QCOMPARE(int(made.vertices.size()), vertices);
     QCOMPARE(int(made.edges.size()), edges);
+    QCOMPARE(made.faces.size(), faces);
+    QCOMPARE(made.cells.size(), cells);
+    // The six regular ones by name come from their own generators: the same counts.
+    if (const std::optional<SceneGeometry> regular = MakeRegularPolytope(name.toStdString())) {
+        QCOMPARE(int(regular->points.size()), vertices);
+        QCOMPARE(int(regular->lines.size()), edges);
+        QCOMPARE(regular->faces.size(), faces);
+        QCOMPARE(regular->cells.size(), cells);
+        QVERIFY2(faceFault(*regular).isEmpty(), qPrintable(faceFault(*regular)));
+        QVERIFY2(cellFault(*regular, true).isEmpty(), qPrintable(cellFault(*regular, true)));
+    }
 }
 
 void tst_Wythoff::uniformShape_data()
@@ -428,6 +467,58 @@ void tst_Wythoff::uniformShape()
     const std::string command = name.isEmpty() ? "wythoff " + diagram.toStdString() : name.toStdString();
     const QString fault = readBackFault(scene, WriteSceneText(scene, "generate " + command));
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
+
+    // Faces: planar cycles of lines, all of one edge length (so regular
+    // polygons); and the Euler characteristic of the figure's boundary.
+    QVERIFY2(faceFault(scene).isEmpty(), qPrintable(faceFault(scene)));
+    const long long v = static_cast<long long>(scene.points.size()), e = static_cast<long long>(scene.lines.size());
+    const int f = scene.faces.size(), c = scene.cells.size();
+    switch (name.isEmpty() ? figureDimension(diagram) : 4) {
+    case 4:  // V - E + F - C = 0, each face in two cells, every cell closed
+        QVERIFY2(cellFault(scene, true).isEmpty(), qPrintable(cellFault(scene, true)));
+        QCOMPARE(eulerSum(scene), 0LL);
+        break;
+    case 3:  // a polyhedron, its own one cell: V - E + F = 2
+        QCOMPARE(c, 1);
+        QCOMPARE(int(scene.cells[0].size()), f);
+        QVERIFY2(cellFault(scene, false).isEmpty(), qPrintable(cellFault(scene, false)));
+        QCOMPARE(v - e + f, 2LL);
+        break;
+    case 2:  // a polygon, its own one face: V = E
+        QCOMPARE(v, e);
+        QCOMPARE(f, 1);
+        QCOMPARE(int(scene.faces[0].size()), int(v));
+        QCOMPARE(c, 0);
+        break;
+    default:  // a segment
+        QCOMPARE(v, 2LL);
+        QCOMPARE(e, 1LL);
+        QCOMPARE(f, 0);
+        QCOMPARE(c, 0);
+    }
+}
+
+void tst_Wythoff::fullDimensionalDiagrams()
+{
+    // Of the 525 finite diagrams (35 branch triples, 15 ringings each), 269
+    // have a ringed node in every part a 2-branch separates; the other 256
+    // make polyhedra, polygons and segments.
+    int full = 0, lower = 0;
+    std::map<int, int> byDimension;
+    for (const int a : kOrders)
+        for (const int b : kOrders)
+            for (const int c : kOrders) {
+                if (!finiteGroup({a, b, c}))
+                    continue;
+                for (int rings = 1; rings < 16; ++rings) {
+                    const int dimension = figureDimension(diagramOf(rings, {a, b, c}));
+                    (dimension == 4 ? full : lower) += 1;
+                    ++byDimension[dimension];
+                }
+            }
+    QCOMPARE(full, 269);
+    QCOMPARE(lower, 256);
+    QCOMPARE(byDimension, (std::map<int, int>{{1, 32}, {2, 96}, {3, 128}, {4, 269}}));
 }
 
 void tst_Wythoff::finiteGroupsOnly()

@@ -1,6 +1,7 @@
 #pragma once
 // Checks of generated scenes for the generator tests: lengths, degrees,
-// well-formed lines, and the ".4d" text read back by the real parser.
+// well-formed lines, faces and cells, and the ".4d" text read back by the
+// real parser.
 // Tests that use it link quadralis_scene.
 
 #include "core/GlobalVariables.h"
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -69,6 +71,93 @@ inline QString lineFault(const SceneGeometry &scene)
             return QString("line %1-%2 twice").arg(a).arg(b);
     }
     return {};
+}
+
+// Empty when every face lists three or more different points in range, each
+// two neighbours (the last and the first too) joined by a line of the scene,
+// and, with `planar`, all in one plane; otherwise the first fault.
+inline QString faceFault(const SceneGeometry &scene, bool planar = true)
+{
+    std::set<std::pair<int, int>> lines;
+    for (const auto &[a, b] : scene.lines)
+        lines.insert({std::min(a, b), std::max(a, b)});
+    const int n = static_cast<int>(scene.points.size());
+    const auto difference = [&](int a, int b) {
+        const Vector4 &p = point(scene, a), &q = point(scene, b);
+        return MakeVector4(p.X - q.X, p.Y - q.Y, p.Z - q.Z, p.W - q.W);
+    };
+    const auto dot = [](const Vector4 &a, const Vector4 &b) { return a.X * b.X + a.Y * b.Y + a.Z * b.Z + a.W * b.W; };
+    for (int f = 0; f < scene.faces.size(); ++f) {
+        const std::span<const int> face = scene.faces[f];
+        const QString name = QString("face %1").arg(f + 1);
+        if (face.size() < 3)
+            return name + QString(" has %1 points").arg(face.size());
+        if (std::set<int>(face.begin(), face.end()).size() != face.size())
+            return name + " names a point twice";
+        for (size_t i = 0; i < face.size(); ++i) {
+            const int a = face[i], b = face[(i + 1) % face.size()];
+            if (a < 1 || a > n)
+                return name + QString(" names point %1").arg(a);
+            if (!lines.count({std::min(a, b), std::max(a, b)}))
+                return name + QString(": no line %1-%2").arg(a).arg(b);
+        }
+        if (!planar)
+            continue;
+        // Each further point adds no volume to the first three: the Gram
+        // determinant of the three differences is 0.
+        const Vector4 u = difference(face[1], face[0]), v = difference(face[2], face[0]);
+        for (size_t i = 3; i < face.size(); ++i) {
+            const Vector4 w = difference(face[i], face[0]);
+            const double uu = dot(u, u), uv = dot(u, v), uw = dot(u, w), vv = dot(v, v), vw = dot(v, w), ww = dot(w, w);
+            const double volume = uu * (vv * ww - vw * vw) - uv * (uv * ww - vw * uw) + uw * (uv * vw - vv * uw);
+            if (std::abs(volume) > 1e-9 * uu * vv * ww)
+                return name + QString(": point %1 is off the plane of the first three").arg(face[i]);
+        }
+    }
+    return {};
+}
+
+// Empty when every cell names faces in range, none twice, and is closed:
+// each edge of its faces is an edge of exactly two of them. With
+// `twoCellsAFace` each face also lies in exactly two cells, as the faces of
+// the boundary of a 4-polytope do.
+inline QString cellFault(const SceneGeometry &scene, bool twoCellsAFace)
+{
+    std::vector<int> cellsOfFace(static_cast<size_t>(scene.faces.size()), 0);
+    for (int c = 0; c < scene.cells.size(); ++c) {
+        const std::span<const int> cell = scene.cells[c];
+        const QString name = QString("cell %1").arg(c + 1);
+        if (std::set<int>(cell.begin(), cell.end()).size() != cell.size())
+            return name + " names a face twice";
+        std::map<std::pair<int, int>, int> edges;
+        for (const int f : cell) {
+            if (f < 1 || f > scene.faces.size())
+                return name + QString(" names face %1").arg(f);
+            ++Item(cellsOfFace, f - 1);
+            const std::span<const int> face = scene.faces[f - 1];
+            for (size_t i = 0; i < face.size(); ++i) {
+                const int a = face[i], b = face[(i + 1) % face.size()];
+                ++edges[{std::min(a, b), std::max(a, b)}];
+            }
+        }
+        for (const auto &[edge, faces] : edges)
+            if (faces != 2)
+                return name + QString(" is open: edge %1-%2 lies in %3 of its faces")
+                                  .arg(edge.first)
+                                  .arg(edge.second)
+                                  .arg(faces);
+    }
+    for (size_t f = 0; twoCellsAFace && f < cellsOfFace.size(); ++f)
+        if (cellsOfFace[f] != 2)
+            return QString("face %1 lies in %2 cells").arg(f + 1).arg(cellsOfFace[f]);
+    return {};
+}
+
+// V - E + F - C: 0 for the boundary of a convex 4-polytope.
+inline long long eulerSum(const SceneGeometry &scene)
+{
+    return static_cast<long long>(scene.points.size()) - static_cast<long long>(scene.lines.size()) +
+           scene.faces.size() - scene.cells.size();
 }
 
 // The double the parser must read from a number written in the general form.
