@@ -91,6 +91,21 @@ QString diagramOf(int rings, const BranchOrders &orders)
     return text;
 }
 
+// Every diagram of a finite group with at least one ringed node.
+std::vector<QString> finiteDiagrams()
+{
+    std::vector<QString> diagrams;
+    for (const int a : kOrders)
+        for (const int b : kOrders)
+            for (const int c : kOrders) {
+                if (!finiteGroup({a, b, c}))
+                    continue;
+                for (int rings = 1; rings < 16; ++rings)
+                    diagrams.push_back(diagramOf(rings, {a, b, c}));
+            }
+    return diagrams;
+}
+
 SceneGeometry memberScene(const QString &name)
 {
     return UniformPolychoronScene(*FindUniformPolychoron(name.toStdString()));
@@ -417,16 +432,8 @@ void tst_Wythoff::uniformShape_data()
     QTest::addColumn<QString>("diagram");  // for 'generate wythoff'
     for (const UniformPolychoron &m : UniformPolychora())
         QTest::newRow(m.name) << QString(m.name) << QString();
-    for (const int a : kOrders)
-        for (const int b : kOrders)
-            for (const int c : kOrders) {
-                if (!finiteGroup({a, b, c}))
-                    continue;
-                for (int rings = 1; rings < 16; ++rings) {
-                    const QString d = diagramOf(rings, {a, b, c});
-                    QTest::newRow(qPrintable("wythoff " + d)) << QString() << d;
-                }
-            }
+    for (const QString &d : finiteDiagrams())
+        QTest::newRow(qPrintable("wythoff " + d)) << QString() << d;
 }
 
 void tst_Wythoff::uniformShape()
@@ -505,17 +512,11 @@ void tst_Wythoff::fullDimensionalDiagrams()
     // make polyhedra, polygons and segments.
     int full = 0, lower = 0;
     std::map<int, int> byDimension;
-    for (const int a : kOrders)
-        for (const int b : kOrders)
-            for (const int c : kOrders) {
-                if (!finiteGroup({a, b, c}))
-                    continue;
-                for (int rings = 1; rings < 16; ++rings) {
-                    const int dimension = figureDimension(diagramOf(rings, {a, b, c}));
-                    (dimension == 4 ? full : lower) += 1;
-                    ++byDimension[dimension];
-                }
-            }
+    for (const QString &d : finiteDiagrams()) {
+        const int dimension = figureDimension(d);
+        (dimension == 4 ? full : lower) += 1;
+        ++byDimension[dimension];
+    }
     QCOMPARE(full, 269);
     QCOMPARE(lower, 256);
     QCOMPARE(byDimension, (std::map<int, int>{{1, 32}, {2, 96}, {3, 128}, {4, 269}}));
