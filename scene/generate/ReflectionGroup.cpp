@@ -137,27 +137,33 @@ Orbit OrbitOf(const std::array<Point4, 4> &normals, const std::vector<Point4> &s
 {
     constexpr GroupElement identity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     Orbit orbit;
+    constexpr std::array<int, 4> none{-1, -1, -1, -1};
     for (const Point4 &seed : seeds) {
         if (orbit.points.find(seed) < 0) {
             orbit.points.add(seed);
             orbit.elements.push_back(identity);
             orbit.odd.push_back(false);
+            orbit.reflected.push_back(none);
         }
     }
     for (int k = 0; k < orbit.points.size(); ++k) {
         for (const int mirror : mirrors) {
             const Point4 &n = Item(normals, mirror);
             const Point4 &p = orbit.points[k];
-            if (std::abs(dot(p, n)) <= PointIndex::kTolerance)
-                continue;  // on the mirror: its own image
-            const Point4 image = Reflect(p, n);
-            if (orbit.points.find(image) >= 0)
-                continue;
-            orbit.points.add(image);
-            GroupElement element = Item(orbit.elements, k);
-            reflectElement(element, n);
-            orbit.elements.push_back(element);
-            orbit.odd.push_back(Item(orbit.odd, k) != ((oddMirrors >> mirror & 1) != 0));
+            int image = k;  // on the mirror: its own image
+            if (std::abs(dot(p, n)) > PointIndex::kTolerance) {
+                const Point4 reflection = Reflect(p, n);
+                image = orbit.points.find(reflection);
+                if (image < 0) {
+                    image = orbit.points.add(reflection);
+                    GroupElement element = Item(orbit.elements, k);
+                    reflectElement(element, n);
+                    orbit.elements.push_back(element);
+                    orbit.odd.push_back(Item(orbit.odd, k) != ((oddMirrors >> mirror & 1) != 0));
+                    orbit.reflected.push_back(none);
+                }
+            }
+            Item(orbit.reflected, k)[static_cast<size_t>(mirror)] = image;
         }
     }
     return orbit;

@@ -40,6 +40,9 @@ struct Orbit {
     PointIndex points;              // the seeds first, then in order of discovery
     std::vector<GroupElement> elements;  // elements[k] maps the seed it was reached from to point k
     std::vector<bool> odd;          // an odd number of `oddMirrors` reflections reaches point k
+    // reflected[k][i]: the number of point k's image in mirror i (k itself
+    // when it lies on the mirror); -1 for a mirror not among those reflected in.
+    std::vector<std::array<int, 4>> reflected;
 };
 
 // The points reached from `seeds` by any sequence of reflections in the

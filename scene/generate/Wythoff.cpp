@@ -8,7 +8,12 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
+#include <limits>
+#include <span>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace quadralis {
 
@@ -47,20 +52,20 @@ Point4 reflected(const std::array<Point4, 4> &normals, Point4 p, std::initialize
     return p;
 }
 
-// The orbit of `vertex` under all four mirrors, joined by the orbit of the
+// The orbit of a vertex under all four mirrors, joined by the orbit of the
 // segments from it to each of `ends`. Its neighbours are the images of the
 // ends under the mirrors that hold it (its stabiliser), and the element that
 // maps it to another vertex maps them to that vertex's neighbours. With
 // `oddMirrors`, only the points reached by an even number of reflections in
 // those mirrors are kept: an alternation.
-Polychoron orbitPolychoron(const std::array<Point4, 4> &normals, const Point4 &vertex, const std::vector<Point4> &ends,
-                           unsigned oddMirrors = 0)
+// `orbit` is OrbitOf(normals, {vertex}, all four mirrors, oddMirrors).
+Polychoron orbitPolychoron(const std::array<Point4, 4> &normals, const Orbit &orbit, const std::vector<Point4> &ends)
 {
+    const Point4 &vertex = orbit.points[0];
     std::vector<int> holding;
     for (int i = 0; i < 4; ++i)
         if (std::abs(Dot(vertex, Item(normals, i))) <= PointIndex::kTolerance)
             holding.push_back(i);
-    const Orbit orbit = OrbitOf(normals, {vertex}, {0, 1, 2, 3}, oddMirrors);
     const Orbit neighbours = OrbitOf(normals, ends, holding);
 
     Polychoron polychoron;
@@ -120,71 +125,101 @@ std::vector<unsigned> nodeSetsOfSize(int size)
     return sets;
 }
 
-// The numbers of `points`' images under `element` among `vertices`.
-std::vector<int> imageNumbers(const GroupElement &element, const std::vector<int> &numbers, const PointIndex &vertices)
+// A face by three of its vertices (any three of a convex polygon fix it), a
+// cell by two of its faces (two cells share one face at most): the smallest
+// `count` numbers, 21 bits each.
+uint64_t keyOf(std::span<const int> numbers, size_t count)
 {
-    std::vector<int> image;
-    image.reserve(numbers.size());
-    for (const int i : numbers)
-        image.push_back(vertices.find(Apply(element, vertices[i])));
-    return image;
+    std::array<int, 3> smallest;
+    smallest.fill(std::numeric_limits<int>::max());
+    for (const int n : numbers) {
+        // Insert n into the sorted first `count`, if it belongs there.
+        for (size_t i = 0; i < count; ++i) {
+            if (n < smallest[i]) {
+                for (size_t j = count - 1; j > i; --j)
+                    smallest[j] = smallest[j - 1];
+                smallest[i] = n;
+                break;
+            }
+        }
+    }
+    uint64_t key = 0;
+    for (size_t i = 0; i < count; ++i)
+        key = key << 21 | static_cast<uint64_t>(smallest[i]);
+    return key;
 }
 
-// The faces and cells of the Wythoff polytope of `diagram` whose vertices
-// are `polychoron.vertices`, the generating one first.
-void addFacesAndCells(Polychoron &polychoron, const std::array<Point4, 4> &normals, const CoxeterDiagram &diagram)
+// The faces and cells of the Wythoff polytope whose vertices are `orbit`'s
+// points (the generating vertex first, numbered as in the orbit). Each kind
+// starts from the face or cell at the generating vertex and takes the images
+// of every one found in each mirror, through the orbit's permutations of the
+// vertices, until no image is new.
+void addFacesAndCells(Polychoron &polychoron, const Orbit &orbit, const CoxeterDiagram &diagram)
 {
-    PointIndex vertices;
-    for (const Point4 &p : polychoron.vertices)
-        vertices.add(p);
-    const std::vector<int> allMirrors{0, 1, 2, 3};
-    const auto faceAtVertex = [&](unsigned nodes) {
-        const Orbit local = OrbitOf(normals, {polychoron.vertices.front()}, mirrorsOf(nodes));
-        std::vector<int> numbers;
-        for (const Point4 &p : local.points.points())
-            numbers.push_back(vertices.find(p));
+    std::vector<int> moved;  // the last image, its buffer reused
+    const auto image = [&](std::span<const int> vertices, int mirror) -> const std::vector<int> & {
+        moved.clear();
+        for (const int v : vertices)
+            moved.push_back(Item(orbit.reflected, v)[static_cast<size_t>(mirror)]);
+        return moved;
+    };
+    // The vertices reached from the generating one by the mirrors of `nodes`.
+    const auto atVertex = [&](unsigned nodes) {
+        std::vector<int> numbers{0};
+        for (size_t i = 0; i < numbers.size(); ++i)
+            for (const int mirror : mirrorsOf(nodes)) {
+                const int v = Item(orbit.reflected, numbers[i])[static_cast<size_t>(mirror)];
+                if (std::find(numbers.begin(), numbers.end(), v) == numbers.end())
+                    numbers.push_back(v);
+            }
         return numbers;
     };
 
-    PointIndex faceCentroids;  // face k's centroid is faceCentroids[k]
+    std::unordered_map<uint64_t, int> faceNumber;
     for (const unsigned nodes : nodeSetsOfSize(2)) {
         if (!makesFace(diagram, nodes))
             continue;
-        std::vector<int> face = faceAtVertex(nodes);
+        std::vector<int> face = atVertex(nodes);
         OrderAroundCentroid(face, polychoron.vertices);
-        const Orbit images = OrbitOf(normals, {Centroid(polychoron.vertices, face)}, allMirrors);
-        for (int k = 0; k < images.points.size(); ++k) {
-            polychoron.faces.add(imageNumbers(Item(images.elements, k), face, vertices));
-            faceCentroids.add(images.points[k]);
-        }
+        faceNumber.emplace(keyOf(face, 3), polychoron.faces.size());
+        polychoron.faces.add(face);
+        for (int f = polychoron.faces.size() - 1; f < polychoron.faces.size(); ++f)
+            for (int mirror = 0; mirror < 4; ++mirror) {
+                image(polychoron.faces[f], mirror);
+                if (faceNumber.emplace(keyOf(moved, 3), polychoron.faces.size()).second)
+                    polychoron.faces.add(moved);
+            }
     }
 
+    std::unordered_set<uint64_t> cellSeen;
     std::vector<bool> inCell(polychoron.vertices.size(), false);
+    std::vector<int> cell;
     for (const unsigned nodes : nodeSetsOfSize(3)) {
         if (!makesFace(diagram, nodes))
             continue;
         // The cell's faces are the faces whose vertices are all the cell's.
-        const std::vector<int> cell = faceAtVertex(nodes);
-        for (const int i : cell)
-            inCell[static_cast<size_t>(i)] = true;
-        std::vector<Point4> cellFaces;
+        const std::vector<int> vertices = atVertex(nodes);
+        for (const int v : vertices)
+            inCell[static_cast<size_t>(v)] = true;
+        cell.clear();
         for (int f = 0; f < polychoron.faces.size(); ++f) {
             const std::span<const int> face = polychoron.faces[f];
-            if (std::all_of(face.begin(), face.end(), [&](int i) { return inCell[static_cast<size_t>(i)]; }))
-                cellFaces.push_back(faceCentroids[f]);
+            if (std::all_of(face.begin(), face.end(), [&](int v) { return inCell[static_cast<size_t>(v)]; }))
+                cell.push_back(f);
         }
-        for (const int i : cell)
-            inCell[static_cast<size_t>(i)] = false;
-
-        const Orbit images = OrbitOf(normals, {Centroid(polychoron.vertices, cell)}, allMirrors);
-        std::vector<int> numbers;
-        for (int k = 0; k < images.points.size(); ++k) {
-            numbers.clear();
-            for (const Point4 &centroid : cellFaces)
-                numbers.push_back(faceCentroids.find(Apply(Item(images.elements, k), centroid)));
-            std::sort(numbers.begin(), numbers.end());
-            polychoron.cells.add(numbers);
-        }
+        for (const int v : vertices)
+            inCell[static_cast<size_t>(v)] = false;
+        cellSeen.insert(keyOf(cell, 2));
+        polychoron.cells.add(cell);
+        for (int c = polychoron.cells.size() - 1; c < polychoron.cells.size(); ++c)
+            for (int mirror = 0; mirror < 4; ++mirror) {
+                cell.clear();
+                for (const int f : polychoron.cells[c])
+                    cell.push_back(faceNumber.at(keyOf(image(polychoron.faces[f], mirror), 3)));
+                std::sort(cell.begin(), cell.end());
+                if (cellSeen.insert(keyOf(cell, 2)).second)
+                    polychoron.cells.add(cell);
+            }
     }
 }
 
@@ -210,8 +245,9 @@ Polychoron WythoffPolychoron(const CoxeterDiagram &diagram)
     for (size_t i = 0; i < 4; ++i)
         if (diagram.ringed[i])
             ends.push_back(Reflect(vertex, normals[i]));
-    Polychoron polychoron = orbitPolychoron(normals, vertex, ends);
-    addFacesAndCells(polychoron, normals, diagram);
+    const Orbit orbit = OrbitOf(normals, {vertex}, {0, 1, 2, 3});
+    Polychoron polychoron = orbitPolychoron(normals, orbit, ends);
+    addFacesAndCells(polychoron, orbit, diagram);
     return polychoron;
 }
 
@@ -241,10 +277,9 @@ Polychoron SnubTwentyFourCell()
     const double t = (-qb + std::sqrt(qb * qb - 4 * qa * qc)) / (2 * qa);
 
     const Point4 vertex = onSphere(vertexAt(t, 1));
-    Polychoron snub = orbitPolychoron(normals, vertex,
+    Polychoron snub = orbitPolychoron(normals, OrbitOf(normals, {vertex}, {0, 1, 2, 3}, 0b0011),
                                       {reflected(normals, vertex, {0, 1}), reflected(normals, vertex, {1, 0}),
-                                       reflected(normals, vertex, {1, 2, 1})},
-                                      0b0011);
+                                       reflected(normals, vertex, {1, 2, 1})});
     addHullFacesAndCells(snub);
     return snub;
 }
