@@ -8,6 +8,7 @@
 #include "cli/Options.h"
 #include "cli/ViewOptions.h"
 #include "core/NumberText.h"
+#include "core/QuotedText.h"
 #include "render/pictures/Animation.h"
 #include "render/pictures/AnimationWriter.h"
 #include "render/pictures/FrameSequenceWriter.h"
@@ -76,7 +77,7 @@ Option wholeRow(const char *name, const char *valueName, std::string help, int &
                       const std::optional<int> n = wholeNumber(value, low, high);
                       if (!n) {
                           problem = "expected a whole number " + std::to_string(low) + ".." + std::to_string(high) +
-                                    ", got '" + value + "'";
+                                    ", got " + QuotedExcerpt(value);
                           return false;
                       }
                       target = *n;
@@ -96,7 +97,7 @@ Options animateOptionTable(AnimateOptions &o)
                    const RotationPlane *plane = nullptr;
                    double degrees = 0;
                    if (!ReadPlaneAngle(value, plane, degrees)) {
-                       problem = "expected PLANE=DEG with PLANE one of " + PlaneNames() + ", got '" + value + "'";
+                       problem = "expected PLANE=DEG with PLANE one of " + PlaneNames() + ", got " + QuotedExcerpt(value);
                        return false;
                    }
                    o.spins.push_back(Spin{*plane, degrees});

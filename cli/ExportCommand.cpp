@@ -7,6 +7,7 @@
 #include "cli/Options.h"
 #include "cli/ViewOptions.h"
 
+#include "core/QuotedText.h"
 #include "formats/SceneExport.h"
 
 #include <algorithm>
@@ -35,7 +36,7 @@ Options exportOptionTable(ExportOptions &o)
                [&o](const std::string &value, std::string &problem) {
                    o.writer = FindSceneWriter(value);
                    if (!o.writer)
-                       problem = "expected " + SceneWriterNames() + ", got '" + value + "'";
+                       problem = "expected " + SceneWriterNames() + ", got " + QuotedExcerpt(value);
                    return o.writer != nullptr;
                }},
         OutputOption("OUT", "the file to write (default: standard output)", o.output),

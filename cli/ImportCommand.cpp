@@ -8,7 +8,9 @@
 
 #include "formats/SceneExport.h"
 #include "formats/SceneImport.h"
+#include "scene/SceneLoader.h"
 
+#include <new>
 #include <ostream>
 
 namespace quadralis {
@@ -38,39 +40,16 @@ std::string description(const std::string &path, const ImportedScene &scene)
     return text;
 }
 
-}  // namespace
-
-std::string ImportHelp()
+// Reads, converts and writes the input; throws std::bad_alloc when memory runs out.
+int importInput(const ImportOptions &o, std::ostream &out, std::ostream &err)
 {
-    ImportOptions unused;
-    std::string text = "usage: quadralis-cli import FILE [-o OUT.4d]\n"
-                       "Reads FILE in the format its first keyword names and writes the scene as \".4d\" text.\n" +
-                       OptionsUsage(importOptionTable(unused)) + "keywords:\n";
-    for (const SceneReaderInfo &r : SceneReaders())
-        text += UsageLine(r.keyword, r.summary);
-    text += "FILE may be - for standard input, OUT.4d - for standard output. Faces become their edges\n"
-            "(each pair of vertices once), polylines their lines; colours are dropped. A \".4d\" scene\n"
-            "holds points and lines only, so the faces and cells are not written: 'export FILE --format\n"
-            "4off' keeps them, and check, render, animate and export read FILE itself. What was read\n"
-            "goes to stderr; a refusal names the line.\n";
-    return text;
-}
-
-int RunImport(const Arguments &args, std::ostream &out, std::ostream &err)
-{
-    ImportOptions o;
-    if (!ReadOptions(args, importOptionTable(o), OneFileArgument(o.input, "only one file can be imported"), "import",
-                     err))
-        return 2;
-    if (o.input.empty())
-        return UsageFault("import", "FILE", "missing the file to import", err), 2;
-
     std::string readError;
-    const std::optional<std::string> text = ReadCommandInput(o.input, readError);
+    std::optional<std::string> text = ReadCommandInput(o.input, readError);
     if (!text)
         return Report(err, "import", readError), 1;
     const std::string name = InputName(o.input);
     ImportResult result = ImportSceneText(*text);
+    text.reset();  // the scene is all that is needed from here on
     if (!result.scene) {
         Report(err, "import",
                name + ": " + (result.line > 0 ? "line " + std::to_string(result.line) + ": " : "") + result.error);
@@ -88,6 +67,43 @@ int RunImport(const Arguments &args, std::ostream &out, std::ostream &err)
         Report(err, "import", "note: a \".4d\" scene holds points and lines only: the faces and cells are not "
                               "written ('export FILE --format 4off' keeps them)");
     return 0;
+}
+
+}  // namespace
+
+std::string ImportHelp()
+{
+    ImportOptions unused;
+    std::string text = "usage: quadralis-cli import FILE [-o OUT.4d]\n"
+                       "Reads FILE in the format its first keyword names and writes the scene as \".4d\" text.\n" +
+                       OptionsUsage(importOptionTable(unused)) + "keywords:\n";
+    for (const SceneReaderInfo &r : SceneReaders())
+        text += UsageLine(r.keyword, r.summary);
+    text += "FILE may be - for standard input, OUT.4d - for standard output. Faces become their edges\n"
+            "(each pair of vertices once), polylines their lines (each step one); colours are dropped.\n"
+            "A \".4d\" scene holds points and lines only, so the faces and cells are not written:\n"
+            "'export FILE --format 4off' keeps them, and check, render, animate and export read FILE\n"
+            "itself. What was read goes to stderr; a refusal names the line.\n";
+    return text;
+}
+
+int RunImport(const Arguments &args, std::ostream &out, std::ostream &err)
+{
+    ImportOptions o;
+    if (!ReadOptions(args, importOptionTable(o), OneFileArgument(o.input, "only one file can be imported"), "import",
+                     err))
+        return 2;
+    if (o.input.empty())
+        return UsageFault("import", "FILE", "missing the file to import", err), 2;
+
+    // Running out of memory ends the import as it ends a load, with nothing
+    // written; the message is made once the unwinding has freed the memory.
+    try {
+        return importInput(o, out, err);
+    } catch (const std::bad_alloc &) {
+    }
+    Report(err, "import", OutOfMemoryMessage(InputName(o.input)));
+    return 1;
 }
 
 }  // namespace quadralis

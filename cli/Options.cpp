@@ -2,6 +2,7 @@
 
 #include "cli/CommandOutput.h"
 #include "cli/NearestName.h"
+#include "core/QuotedText.h"
 
 #include <optional>
 #include <ostream>
@@ -40,7 +41,7 @@ std::string HelpHint(const std::string &command)
 
 bool UsageFault(const std::string &command, const std::string &what, const std::string &problem, std::ostream &err)
 {
-    err << MessagePrefix(command) << what << ": " << problem << '\n' << HelpHint(command) << '\n';
+    err << MessagePrefix(command) << Escaped(what) << ": " << problem << '\n' << HelpHint(command) << '\n';
     err.flush();
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include "core/NumberText.h"
 #include "core/SceneMotion.h"
+#include "core/QuotedText.h"
 #include "geometry/Item.h"
 #include "render/Renderer.h"
 #include "render/pictures/PictureWriter.h"
@@ -68,7 +69,7 @@ Option valueRow(const char *name, const char *valueName, std::string help, Targe
                   [&target, read, expected](const std::string &value, std::string &problem) {
                       const auto v = read(value);  // an optional
                       if (!v) {
-                          problem = expected + ", got '" + value + "'";
+                          problem = expected + ", got " + QuotedExcerpt(value);
                           return false;
                       }
                       target = *v;
@@ -140,7 +141,7 @@ Options ViewOptionTable(ViewOptions &view)
                    const std::optional<int> h =
                        parts.size() == 2 ? wholeNumber(parts[1], 1, kMaxSurfaceSide) : std::nullopt;
                    if (!w || !h) {
-                       problem = "expected WxH, whole numbers 1.." + side + ", got '" + value + "'";
+                       problem = "expected WxH, whole numbers 1.." + side + ", got " + QuotedExcerpt(value);
                        return false;
                    }
                    view.width = *w;
@@ -153,7 +154,7 @@ Options ViewOptionTable(ViewOptions &view)
                    const RotationPlane *plane = nullptr;
                    double degrees = 0;
                    if (!ReadPlaneAngle(value, plane, degrees)) {
-                       problem = "expected PLANE=DEG with PLANE one of " + PlaneNames() + ", got '" + value + "'";
+                       problem = "expected PLANE=DEG with PLANE one of " + PlaneNames() + ", got " + QuotedExcerpt(value);
                        return false;
                    }
                    view.rotations.emplace_back(plane, degrees);

@@ -5,6 +5,7 @@
 #include "cli/NearestName.h"
 #include "cli/Options.h"
 #include "render/WorkerPool.h"
+#include "core/QuotedText.h"
 
 #include <algorithm>
 #include <csignal>
@@ -116,7 +117,7 @@ int main(int argc, char **argv)
             return Report(std::cerr, c.name, problem), 2;
         return c.run(args, std::cout, std::cerr);
     }
-    std::cerr << MessagePrefix("") << "unknown command '" << first << "'" << DidYouMean(first, commandNames())
+    std::cerr << MessagePrefix("") << "unknown command " << QuotedExcerpt(first) << DidYouMean(first, commandNames())
               << '\n'
               << HelpHint("") << '\n';
     return 2;

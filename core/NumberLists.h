@@ -34,6 +34,17 @@ public:
     }
     void add(std::initializer_list<int> list) { add(std::span<const int>(list.begin(), list.size())); }
 
+    // A list made in place, number by number, as a reader finds them: the
+    // numbers appended since the last list ended, until endList() adds them
+    // as the next list.
+    void append(int number) { numbers_.push_back(number); }
+    void endList() { ends_.push_back(numbers_.size()); }
+    std::span<const int> openList() const
+    {
+        const std::size_t begin = ends_.empty() ? 0 : ends_.back();
+        return {numbers_.data() + begin, numbers_.size() - begin};
+    }
+
     void clear()
     {
         numbers_.clear();

@@ -2,6 +2,7 @@
 // The distinct lines of an imported scene: each pair of vertices once,
 // whichever way round it comes again, in the order first added.
 
+#include <cstddef>
 #include <span>
 #include <unordered_set>
 #include <utility>
@@ -15,6 +16,7 @@ public:
     // kMaxSceneCount points). Adds the line (a + 1)-(b + 1) unless one
     // between a and b is there already.
     void add(int a, int b);
+    size_t size() const { return lines_.size(); }
 
     // The edges of a face given as a scene holds it (point numbers from 1,
     // in order around it): each pair of neighbours, the last and the first

@@ -5,6 +5,8 @@
 #include "formats/EdgeSet.h"
 #include "formats/SceneReaders.h"
 
+#include <algorithm>
+
 namespace quadralis {
 
 namespace {
@@ -12,39 +14,54 @@ namespace {
 constexpr ListRecord kFace{"faces", "face", "vertices", "the face's vertex count", "vertex number", "vertex count"};
 constexpr ListRecord kCell{"cells", "cell", "faces", "the cell's face count", "face number", "face count"};
 
-// A list of 0-based numbers read from the file as the scene numbers them, from 1.
-void keepList(const std::vector<long long> &read, std::vector<int> &numbers, NumberLists &lists)
-{
-    numbers.clear();
-    for (const long long number : read)  // each below a count the reader holds in memory
-        numbers.push_back(static_cast<int>(number + 1));
-    lists.add(numbers);
-}
-
-// Each face is kept as it is listed, and its edges are the scene's lines.
+// Each face is kept as it is listed, and the pairs of neighbouring vertices
+// (the last back to the first) that are two vertices are its edges, the
+// scene's lines, the smaller number first. A face's vertices are taken as
+// they are read, and the reading stops at the first edge past what a scene
+// holds.
 bool readFaces(RecordReader &reader, long long faces, long long vertices, ImportedScene &scene)
 {
     EdgeSet edges;
-    std::vector<long long> around;
-    std::vector<int> numbers;
+    const auto addEdge = [&](int a, int b) {  // numbered from 1, below the vertex count: 15 bits
+        if (a != b)
+            edges.add(std::min(a, b) - 1, std::max(a, b) - 1);
+        return reader.withinLineLimit(edges.size(), reader.record().number());
+    };
+    NumberLists &kept = scene.geometry.faces;
+    kept.reserve(static_cast<size_t>(std::min(faces, reader.recordsLeft())), 0);
     for (long long k = 0; k < faces; ++k) {
-        if (!reader.readList(kFace, k, faces, vertices, around, scene))
+        // The face is kept in place as it is read, numbered as the scene numbers points.
+        const auto member = [&](long long v) {
+            const int point = static_cast<int>(v + 1);
+            const std::span<const int> around = kept.openList();
+            const bool ok = around.empty() || addEdge(around.back(), point);
+            kept.append(point);
+            return ok;
+        };
+        if (!reader.readList(kFace, k, faces, vertices, member, scene))
             return false;
-        keepList(around, numbers, scene.geometry.faces);
-        edges.addFace(numbers);
+        const std::span<const int> around = kept.openList();
+        if (around.size() > 1 && !addEdge(around.back(), around.front()))
+            return false;
+        kept.endList();
     }
     scene.geometry.lines = edges.takeLines();
     return true;
 }
 
+// Each cell is kept as it is listed, its faces numbered from 1.
 bool readCells(RecordReader &reader, long long cells, long long faces, ImportedScene &scene)
 {
-    std::vector<long long> sides;
-    std::vector<int> numbers;
+    NumberLists &kept = scene.geometry.cells;
+    kept.reserve(static_cast<size_t>(std::min(cells, reader.recordsLeft())), 0);
+    const auto member = [&kept](long long face) {  // below the faces read: they fit memory, and an int
+        kept.append(static_cast<int>(face + 1));
+        return true;
+    };
     for (long long k = 0; k < cells; ++k) {
-        if (!reader.readList(kCell, k, cells, faces, sides, scene))
+        if (!reader.readList(kCell, k, cells, faces, member, scene))
             return false;
-        keepList(sides, numbers, scene.geometry.cells);
+        kept.endList();
     }
     return true;
 }

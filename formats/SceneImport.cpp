@@ -29,15 +29,11 @@ const SceneReaderInfo *readerNamed(std::string_view keyword)
     return row == kReaders.end() ? nullptr : &*row;
 }
 
-// The token after `at` on `line`, or the first of the next line with a token
-// (then `at` is 0 there); false at the end of the text.
-bool tokenAfter(RecordReader &reader, TokenLine &line, size_t &at)
+// The next token on `line`, or the first of the next line with a token;
+// false at the end of the text.
+bool tokenAfter(RecordReader &reader, TokenLine &line, std::string_view &token)
 {
-    ++at;
-    if (at < line.tokens.size())
-        return true;
-    at = 0;
-    return reader.nextLine(line);
+    return line.next(token) || (reader.nextLine(line) && line.next(token));
 }
 
 // The keyword, the dimension and the counts: the counts are the rest of the
@@ -45,39 +41,39 @@ bool tokenAfter(RecordReader &reader, TokenLine &line, size_t &at)
 bool readHeader(RecordReader &reader, const SceneReaderInfo *&format, FormatHeader &header)
 {
     TokenLine line;
-    if (!reader.nextLine(line))
+    std::string_view keyword;
+    if (!reader.nextLine(line) || !line.next(keyword))
         return reader.fail(reader.lastLine(), "the file holds no format keyword (" + SceneReaderKeywords() + ")");
-    const std::string_view keyword = line.tokens[0];
     format = readerNamed(keyword);
     if (!format)
-        return reader.fail(line.number, Quoted(keyword) + " is not a format keyword (" +
-                                            SceneReaderKeywords() + ")");
-    size_t at = 0;
+        return reader.fail(line.number(), Quoted(keyword) + " is not a format keyword (" +
+                                              SceneReaderKeywords() + ")");
+    std::string_view token;
     header.dimension = format->dimension;
     if (format->dimension == 0) {
-        if (!tokenAfter(reader, line, at))
+        if (!tokenAfter(reader, line, token))
             return reader.fail(reader.lastLine(), "the file ends before the dimension");
         long long dimension = 0;
-        if (!reader.wholeNumber(line.tokens[at], line.number, "the dimension", dimension))
+        if (!reader.wholeNumber(token, line.number(), "the dimension", dimension))
             return false;
         if (dimension != 3 && dimension != 4)
-            return reader.fail(line.number, std::string(format->keyword) + " of dimension " +
-                                                std::string(line.tokens[at]) + " cannot be imported (only 3 or 4)");
+            return reader.fail(line.number(), std::string(format->keyword) + " of dimension " +
+                                                  std::to_string(dimension) + " cannot be imported (only 3 or 4)");
         header.dimension = static_cast<int>(dimension);
     }
-    if (!tokenAfter(reader, line, at))
+    if (!tokenAfter(reader, line, token))
         return reader.fail(reader.lastLine(), std::string("the file ends before the counts ") + format->countNames);
-    const size_t found = line.tokens.size() - at;
+    const size_t found = 1 + line.remaining();
     if (found < format->fewestCounts || found > format->mostCounts)
-        return reader.fail(line.number, std::string("expected the counts ") + format->countNames + ", found " +
-                                            Counted(static_cast<long long>(found), "value", "values"));
-    header.countsLine = line.number;
-    for (; at < line.tokens.size(); ++at) {
+        return reader.fail(line.number(), std::string("expected the counts ") + format->countNames + ", found " +
+                                              Counted(static_cast<long long>(found), "value", "values"));
+    header.countsLine = line.number();
+    do {
         long long count = 0;
-        if (!reader.wholeNumber(line.tokens[at], line.number, "the count", count))
+        if (!reader.wholeNumber(token, line.number(), "the count", count))
             return false;
         header.counts.push_back(count);
-    }
+    } while (line.next(token));
     return true;
 }
 
@@ -100,7 +96,8 @@ const SceneReaderInfo *SceneReaderFor(std::string_view text)
 {
     RecordReader reader(text);
     TokenLine line;
-    return reader.nextLine(line) ? readerNamed(line.tokens[0]) : nullptr;
+    std::string_view keyword;
+    return reader.nextLine(line) && line.next(keyword) ? readerNamed(keyword) : nullptr;
 }
 
 std::vector<std::string> SceneReaderExtensions()
@@ -130,8 +127,7 @@ ImportResult ImportSceneText(std::string_view text)
         scene.format = format->keyword;
         if (format->dimension == 0)
             scene.format += ' ' + std::to_string(header.dimension);
-        ok = format->read(reader, header, scene) &&
-             reader.withinSceneLimit(static_cast<long long>(scene.geometry.lines.size()), 0, "lines");
+        ok = format->read(reader, header, scene) && reader.atEnd(header, format->countNames);
     }
     if (!ok)
         return {std::nullopt, reader.fault().line, reader.fault().message};

@@ -5,6 +5,7 @@
 #include "formats/SceneImport.h"
 #include "formats/TokenLines.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,10 @@ public:
     // The next line with a token, false at the end of the text (no fault).
     bool nextLine(TokenLine &line) { return lines_.next(line); }
     long long lastLine() const { return lines_.lastLine(); }
+    // The most records the rest of the text can hold: each takes a token and
+    // a line end, two bytes at least. What a list of records may reserve
+    // for a header's count, which a short file cannot hold.
+    long long recordsLeft() const { return static_cast<long long>(lines_.bytesLeft() / 2 + 1); }
 
     // A count or index: decimal digits only. Fails with "WHAT 'TOKEN' is not
     // a non-negative integer", or "... is too large" beyond 63 bits.
@@ -58,10 +63,11 @@ public:
                long long &out);
 
     // Reads the next of `count` records of `form` (`done` read so far) from
-    // its line: n, then n numbers each below `limit` into `members`. Values
-    // after them are a colour, counted in scene.colours.
-    bool readList(const ListRecord &form, long long done, long long count, long long limit, std::vector<long long> &members,
-                  ImportedScene &scene);
+    // its line: n, then n numbers each below `limit`, handed to `member` one
+    // by one as they are read (it returns false, with the fault set, to stop
+    // the reading). Values after them are a colour, counted in scene.colours.
+    bool readList(const ListRecord &form, long long done, long long count, long long limit,
+                  const std::function<bool(long long member)> &member, ImportedScene &scene);
 
     // Reads `count` vertex records of `values` coordinates each (extra values
     // on a record's line are a colour, counted in scene.colours) into
@@ -72,6 +78,16 @@ public:
     // Refuses more than kMaxSceneCount WHAT ("points" or "lines") with the
     // scene parser's message.
     bool withinSceneLimit(long long count, long long line, const char *what);
+    // Refuses a line beyond kMaxSceneCount as soon as it is found, before the
+    // rest is read: "Too many lines in input file: more than 32767 ...".
+    bool withinLineLimit(size_t lines, long long line);
+
+    // After the last record the counts promise: refuses a line that still
+    // holds a token, quoting it.
+    bool atEnd(const FormatHeader &header, const char *countNames);
+
+    // The line being read.
+    const TokenLine &record() const { return line_; }
 
 private:
     TokenLines lines_;
@@ -80,7 +96,7 @@ private:
     bool failed_ = false;
 };
 
-// 'TOKEN', for messages.
+// 'TOKEN', for messages: QuotedExcerpt, at most 40 characters, escaped.
 std::string Quoted(std::string_view token);
 
 // The rows' readers.

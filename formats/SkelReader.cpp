@@ -1,7 +1,6 @@
 // The SKEL family: vertices, then polylines "n v0 ... v(n-1) [colour]", each
 // giving the n - 1 lines between its neighbouring vertices.
 
-#include "formats/EdgeSet.h"
 #include "formats/SceneReaders.h"
 
 namespace quadralis {
@@ -21,17 +20,21 @@ bool ReadSkelRecords(RecordReader &reader, const FormatHeader &header, ImportedS
     scene.polylines = polylines;
     if (!reader.readVertices(vertices, header.dimension, false, scene))
         return false;
-    EdgeSet edges;
-    std::vector<long long> path;
+    // A polyline names its lines: each step is one, as it is listed, in its
+    // direction, a step that comes again and a step from a vertex to itself
+    // too, so that a scene written as nSKEL reads back line for line.
+    std::vector<std::pair<int, int>> &lines = scene.geometry.lines;
     for (long long k = 0; k < polylines; ++k) {
-        if (!reader.readList(kPolyline, k, polylines, vertices, path, scene))
+        long long previous = -1;
+        const auto member = [&](long long v) {
+            if (previous >= 0)  // both below the vertex count: 15 bits
+                lines.emplace_back(static_cast<int>(previous) + 1, static_cast<int>(v) + 1);
+            previous = v;
+            return reader.withinLineLimit(lines.size(), reader.record().number());
+        };
+        if (!reader.readList(kPolyline, k, polylines, vertices, member, scene))
             return false;
-        // Lines keep the polyline's direction (and a step from a vertex to
-        // itself), so that a scene written as nSKEL reads back line for line.
-        for (size_t i = 1; i < path.size(); ++i)
-            edges.add(static_cast<int>(path[i - 1]), static_cast<int>(path[i]));
     }
-    scene.geometry.lines = edges.takeLines();
     return true;
 }
 

@@ -3,16 +3,19 @@
 //
 // A refusal has a message and a line within the text. An imported scene is
 // one the viewer takes: at least one point, at most kMaxSceneCount points and
-// lines, every line between two of its points, no pair joined twice, every
-// coordinate finite, every face naming points and every cell faces of it.
-// Its ".4d" text parses back to the same counts, lines and numbers (as the
-// general form writes them); written as nSKEL it reads back to the same
-// scene, as 4OFF to the same points, faces and cells; its OBJ shadow
-// accounts for every point and line.
+// lines, every line between two of its points, no pair joined twice by the
+// faces of the OFF family, every coordinate finite, every face naming points
+// and every cell faces of it. A refusal's message is well-formed UTF-8
+// without control characters, whatever bytes the text holds. Its ".4d" text
+// parses back to the same counts, lines and numbers (as the general form
+// writes them); written as nSKEL it reads back to the same scene, as 4OFF to
+// the same points, faces and cells; its OBJ shadow accounts for every point
+// and line.
 
 #include "core/Frontend.h"
 #include "core/GlobalVariables.h"
 #include "core/NumberText.h"
+#include "core/QuotedText.h"
 #include "core/ViewState.h"
 #include "formats/SceneExport.h"
 #include "fuzz/FuzzCheck.h"
@@ -41,8 +44,10 @@ bool sameWritten(const Vector4 &a, const Vector4 &b)
            GeneralForm(a.Z) == GeneralForm(b.Z) && GeneralForm(a.W) == GeneralForm(b.W);
 }
 
-void checkScene(const SceneGeometry &scene)
+void checkScene(const ImportedScene &imported)
 {
+    const SceneGeometry &scene = imported.geometry;
+    const bool faces = imported.format.find("OFF") != std::string::npos;
     const size_t points = scene.points.size();
     check(points >= 1 && points <= static_cast<size_t>(kMaxSceneCount), "1..32767 points");
     check(scene.lines.size() <= static_cast<size_t>(kMaxSceneCount), "at most 32767 lines");
@@ -53,7 +58,7 @@ void checkScene(const SceneGeometry &scene)
     for (const auto &[a, b] : scene.lines) {
         check(a >= 1 && b >= 1 && static_cast<size_t>(a) <= points && static_cast<size_t>(b) <= points,
               "every line joins two of the points");
-        check(pairs.insert({std::min(a, b), std::max(a, b)}).second, "no pair of points joined twice");
+        check(pairs.insert({std::min(a, b), std::max(a, b)}).second || !faces, "no pair of points joined twice by faces");
     }
     for (int f = 0; f < scene.faces.size(); ++f)
         for (const int p : scene.faces[f])
@@ -119,9 +124,29 @@ void checkSkelRoundTrip(const SceneGeometry &scene)
         check(sameWritten(again.points[i], scene.points[i]), "nSKEL gives back the numbers");
 }
 
+// Lines end in LF, CR LF or a lone CR.
 long long linesOf(std::string_view text)
 {
-    return static_cast<long long>(std::count(text.begin(), text.end(), '\n')) + 1;
+    long long lines = 1;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
+            ++lines;
+    }
+    return lines;
+}
+
+// Every byte is part of a well-formed UTF-8 character, none a control character.
+bool harmless(std::string_view message)
+{
+    for (size_t i = 0; i < message.size();) {
+        const size_t length = Utf8SequenceLength(message.substr(i));
+        const unsigned char c = static_cast<unsigned char>(message[i]);
+        if (length == 0 || (length == 1 && (c < 0x20 || c == 0x7F)) ||
+            (length == 2 && c == 0xC2 && static_cast<unsigned char>(message[i + 1]) < 0xA0))
+            return false;
+        i += length;
+    }
+    return true;
 }
 
 }  // namespace
@@ -133,12 +158,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!result.scene) {
         check(!result.error.empty(), "a refusal says why");
         check(result.error.find('\n') == std::string::npos, "a refusal is one line");
+        check(harmless(result.error), "a refusal's message is harmless on a terminal");
         check(result.line >= 0 && result.line <= linesOf(text), "a refusal's line lies in the text");
         return 0;
     }
     check(result.error.empty() && result.line == 0, "an import carries no fault");
     const SceneGeometry &scene = result.scene->geometry;
-    checkScene(scene);
+    checkScene(*result.scene);
     check(ImportSummary(*result.scene).rfind("imported ", 0) == 0, "the summary is written");
     checkSceneText(scene);
     checkSkelRoundTrip(scene);

@@ -139,10 +139,24 @@ std::string NumberOutOfRangeMessage(int line)
     return "Number out of range in input file near line " + SignedForm(line);
 }
 
+namespace {
+
+std::string tooMany(const char *what, const std::string &count)
+{
+    return std::string("Too many ") + what + " in input file: " + count + " (at most " +
+           std::to_string(kMaxSceneCount) + ")";
+}
+
+}  // namespace
+
 std::string TooManyRecordsMessage(const char *what, long long count)
 {
-    return std::string("Too many ") + what + " in input file: " + std::to_string(count) + " (at most " +
-           std::to_string(kMaxSceneCount) + ")";
+    return tooMany(what, std::to_string(count));
+}
+
+std::string TooManyRecordsMessage(const char *what)
+{
+    return tooMany(what, "more than " + std::to_string(kMaxSceneCount));
 }
 
 void ReportParseError(GlobalVariables &gv, int code, int line, Frontend &frontend)

@@ -38,5 +38,8 @@ void ReportParseError(GlobalVariables &gv, int code, int line, Frontend &fronten
 std::string ParseErrorMessage(int code, int line);
 std::string NumberOutOfRangeMessage(int line);
 std::string TooManyRecordsMessage(const char *what, long long count);
+// The same where counting stopped at the first record past the limit:
+// "Too many lines in input file: more than 32767 (at most 32767)".
+std::string TooManyRecordsMessage(const char *what);
 
 }  // namespace quadralis

@@ -1,5 +1,7 @@
 #include "scene/generate/CoxeterDiagram.h"
 
+#include "core/QuotedText.h"
+
 #include <algorithm>
 
 namespace quadralis {
@@ -10,18 +12,11 @@ constexpr size_t kLength = 7;  // four nodes and three branches
 constexpr const char *kNodeWanted = "a node: 'x' (ringed) or 'o'";
 constexpr const char *kBranchWanted = "a branch: 2 (none), 3, 4 or 5";
 
-std::string quoted(std::string_view text)
-{
-    std::string q(1, '\'');
-    q.append(text);
-    q += '\'';
-    return q;
-}
-
-// "'q' at position 5 is not a node: ..."
+// "'q' at position 5 is not a node: ...": the whole character at i (every
+// one before it is ASCII), or its byte when none starts there.
 std::string wrongCharacter(std::string_view text, size_t i, const char *wanted)
 {
-    std::string s = quoted(text.substr(i, 1));
+    std::string s = QuotedExcerpt(text.substr(i, std::max<size_t>(1, Utf8SequenceLength(text.substr(i)))));
     s += " at position ";
     s += std::to_string(i + 1);
     s += " is not ";
@@ -34,7 +29,7 @@ std::string wrongCharacter(std::string_view text, size_t i, const char *wanted)
 DiagramReading ReadCoxeterDiagram(std::string_view text)
 {
     DiagramReading reading;
-    const std::string name = "diagram " + quoted(text);
+    const std::string name = "diagram " + QuotedExcerpt(text);
     CoxeterDiagram diagram;
     for (size_t i = 0; i < std::min(text.size(), kLength); ++i) {
         const char c = text[i];

@@ -2,6 +2,7 @@
 
 #include "geometry/Item.h"
 #include "core/NumberText.h"
+#include "core/QuotedText.h"
 #include "scene/generate/PolytopeFaces.h"
 #include "scene/generate/SphereGenerator.h"
 #include "scene/generate/Tidy.h"
@@ -327,7 +328,7 @@ GenerateResult GenerateNamedScene(const std::vector<std::string> &args)
     const auto it = std::find_if(table.begin(), table.end(),
                                  [&](const Generator &g) { return args[0] == g.info.name; });
     if (it == table.end()) {
-        result.error = "unknown scene '" + args[0] + "'";
+        result.error = "unknown scene " + QuotedExcerpt(args[0]);
         return result;
     }
     const Generator &generator = *it;
@@ -350,7 +351,7 @@ GenerateResult GenerateNamedScene(const std::vector<std::string> &args)
         if (!usable) {
             result.error = std::string(p.name) + " of '" + usage + "' must be " +
                            (p.whole ? "a whole number of at least " + GeneralForm(p.minimum) : std::string("a number")) +
-                           ", not '" + args[i + 1] + "'";
+                           ", not " + QuotedExcerpt(args[i + 1]);
             return result;
         }
         values.push_back(*v);

@@ -434,6 +434,16 @@ void tst_Generate::commandRefuses_data()
     QTest::newRow("format of no kind") << QStringList{"24-cell", "--format", "obj"}
                                        << "--format: expected 4d or 4off, got 'obj'";
     QTest::newRow("format without a value") << QStringList{"24-cell", "--format"} << "--format: expected 4d or 4off";
+    // What the user typed is quoted harmlessly: whole characters, control
+    // characters escaped, at most 40 characters.
+    QTest::newRow("diagram with a non-ASCII node") << QStringList{"wythoff", "x4o3\u00f63o"}
+                                                   << "diagram 'x4o3\u00f63o': '\u00f6' at position 5 is not a node";
+    QTest::newRow("a name with terminal controls") << QStringList{"\x1b]0;owned\x07"}
+                                                   << "unknown scene '\\x1B]0;owned\\x07'";
+    QTest::newRow("a long name") << QStringList{QString(50, 'n')}
+                                 << "unknown scene '" + QString(40, 'n') + "\u2026'\n";
+    QTest::newRow("a parameter with a bell") << QStringList{"3-sphere", "6\a"}
+                                            << "N of '3-sphere N' must be a whole number of at least 3, not '6\\x07'";
 }
 
 // At the edges of the number range generate either writes a scene that its

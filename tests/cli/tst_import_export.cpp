@@ -7,6 +7,7 @@
 #include "tests/formats/FormatSamples.h"
 #include "tests/support/CliRunner.h"
 #include "tests/support/MatrixOption.h"
+#include "tests/support/MemoryLimit.h"
 #include "tests/support/TempDir.h"
 
 #include <QtTest>
@@ -81,6 +82,7 @@ private slots:
     void importNotesTheEdgeCount();
     void importRefusals_data();
     void importRefusals();
+    void importOutOfMemory();
     void usage_data();
     void usage();
     void helpListsTheTables();
@@ -124,7 +126,7 @@ void tst_ImportExport::importSamples_data()
                          << QByteArray("quadralis-cli import: imported 8 points, 12 lines and 6 faces from OFF; 5 colours dropped\n") + kNote << 8
                          << 12;
     QTest::newRow("SKEL") << "square-path.skel" << QByteArray("SKEL of 5 vertices, 3 polylines")
-                          << QByteArray("quadralis-cli import: imported 5 points and 5 lines from SKEL; 1 colour dropped\n") << 5 << 5;
+                          << QByteArray("quadralis-cli import: imported 5 points and 6 lines from SKEL; 1 colour dropped\n") << 5 << 6;
     QTest::newRow("nSKEL 4") << "triangle-xw.skel" << QByteArray("nSKEL 4 of 4 vertices, 2 polylines")
                              << QByteArray("quadralis-cli import: imported 4 points and 4 lines from nSKEL 4\n") << 4 << 4;
 }
@@ -189,10 +191,16 @@ void tst_ImportExport::importRefusals_data()
     QTest::newRow("index beyond the vertices")
         << QByteArray("OFF\r\n2 1 0\r\n0 0 0\r\n1 0 0\r\n2 0 2\r\n")
         << QByteArray("line 5: vertex number 2 is not below the vertex count 2\n");
+    QTest::newRow("terminal controls in the file")
+        << QByteArray("\x1b]0;owned\x07\x1b[2J OFF\n")
+        << QByteArray("line 1: '\\x1B]0;owned\\x07\\x1B[2J' is not a format keyword (4OFF, nOFF, OFF, nSKEL or SKEL)\n");
+    QTest::newRow("a 1 MB token") << "OFF\n1 0 0\n0 0 " + QByteArray(1 << 20, '1') + "x\n"
+                                  << "line 3: coordinate '" + QByteArray(40, '1') + "\xE2\x80\xA6' is not a finite number\n";
     QTest::newRow("too many points") << QByteArray::fromStdString(PointsOff(40000))
                                      << QByteArray("line 2: Too many points in input file: 40000 (at most 32767)\n");
+    // Refused at the first line past the limit: 2 header lines, 257 vertices, 32768 pairs.
     QTest::newRow("too many lines") << QByteArray::fromStdString(PairsSkel(257, 32896))
-                                    << QByteArray("Too many lines in input file: 32896 (at most 32767)\n");
+                                    << QByteArray("line 33027: Too many lines in input file: more than 32767 (at most 32767)\n");
 }
 
 void tst_ImportExport::importRefusals()
@@ -209,6 +217,35 @@ void tst_ImportExport::importRefusals()
         QVERIFY(r.out.isEmpty());
     }
     QVERIFY2(!QFile::exists(out), "a refused import wrote its output");
+}
+
+// Memory that runs out after the file is read (the scene, the text written)
+// ends the import as it ends a load: a message, exit 1, nothing at -o.
+void tst_ImportExport::importOutOfMemory()
+{
+    if (kAddressSanitizer)
+        QSKIP("AddressSanitizer cannot run under an address-space limit");
+    // The largest scene, in long numbers: megabytes of scene and text beyond the file.
+    std::string text = "nSKEL 4\n32767 32767\n";
+    for (int v = 0; v < 32767; ++v)
+        text += "-1.23456789012345e-300 -2.3456789012345e-300 -3.456789012345e-300 -4.56789012345e-300\n";
+    for (int v = 0; v < 32767; ++v)
+        text += "2 " + std::to_string(v) + ' ' + std::to_string((v + 1) % 32767) + '\n';
+    const QString path = QString::fromStdString(fixtures.write("largest.skel", QByteArray::fromStdString(text)));
+    const QString tiny = QString::fromStdString(fixtures.write("tiny.skel", "SKEL\n1 0\n0 0 0\n"));
+    const QString out = QString::fromStdString(fixtures.path("never-written.4d"));
+    // What the program needs for a tiny import, and room for the file's text
+    // beside it: too little for the scene that follows.
+    const rlim_t needed = SmallestAddressSpace({"import", tiny, "-o", out}, rlim_t(16) << 20, rlim_t(1) << 30, 64 << 10);
+    QVERIFY(needed > 0);
+    QFile::remove(out);
+    const rlim_t limit = needed + rlim_t(text.size()) + (256 << 10);
+    const CliResult r = RunCli({"import", path, "-o", out}, CliOptions{30000, {}, LimitInChild(RLIMIT_AS, limit)});
+    QCOMPARE(r.err, "quadralis-cli import: File cannot be read: " + path.toUtf8() + " (out of memory)\n");
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(!QFile::exists(out), "an import out of memory wrote its output");
+    // With room it imports.
+    QCOMPARE(RunCli({"import", path, "-o", out}).exitCode, 0);
 }
 
 void tst_ImportExport::usage_data()
@@ -246,6 +283,11 @@ void tst_ImportExport::usage_data()
                                              << "quadralis-cli export: --fov: unknown option";
     QTest::newRow("export: no file") << QStringList{"export", "--format", "obj"} << 2
                                      << "quadralis-cli export: FILE: missing the scene file";
+    QTest::newRow("export: a format of terminal controls") << QStringList{"export", scene, "--format", "\x1b[2J"} << 2
+                                                           << "quadralis-cli export: --format: expected skel|4off|obj, "
+                                                              "got '\\x1B[2J'";
+    QTest::newRow("export: an option of terminal controls") << QStringList{"export", scene, "--\x1b[2J"} << 2
+                                                            << "quadralis-cli export: --\\x1B[2J: unknown option";
 }
 
 void tst_ImportExport::usage()
@@ -279,18 +321,22 @@ void tst_ImportExport::helpListsTheTables()
 void tst_ImportExport::roundTrip_data()
 {
     QTest::addColumn<QStringList>("generate");
-    QTest::newRow("5-cell") << QStringList{"5-cell"};
-    QTest::newRow("tesseract") << QStringList{"tesseract"};
-    QTest::newRow("24-cell") << QStringList{"24-cell"};
-    QTest::newRow("600-cell") << QStringList{"600-cell"};
-    QTest::newRow("duoprism 5 7") << QStringList{"duoprism", "5", "7"};
-    QTest::newRow("3-sphere 6") << QStringList{"3-sphere", "6"};
+    QTest::addColumn<QByteArray>("text");  // the scene, when not generated
+    QTest::newRow("5-cell") << QStringList{"5-cell"} << QByteArray();
+    QTest::newRow("tesseract") << QStringList{"tesseract"} << QByteArray();
+    QTest::newRow("24-cell") << QStringList{"24-cell"} << QByteArray();
+    QTest::newRow("600-cell") << QStringList{"600-cell"} << QByteArray();
+    QTest::newRow("duoprism 5 7") << QStringList{"duoprism", "5", "7"} << QByteArray();
+    QTest::newRow("3-sphere 6") << QStringList{"3-sphere", "6"} << QByteArray();
+    QTest::newRow("a line repeated, reversed, from a point to itself")
+        << QStringList() << QByteArray("[0,0,0,0]\r\n[1,0,0,0]\r\n[0,1,0,0]\r\n(1-2)(2-3)(1-2)(2-1)(3-3)(1-2)\r\n");
 }
 
 void tst_ImportExport::roundTrip()
 {
     QFETCH(QStringList, generate);
-    const CliResult made = RunCli(QStringList{"generate"} + generate);
+    QFETCH(QByteArray, text);
+    const CliResult made = text.isEmpty() ? RunCli(QStringList{"generate"} + generate) : CliResult{0, text, {}};
     QCOMPARE(made.exitCode, 0);
     const QString scene = QString::fromStdString(fixtures.write("made.4d", made.out));
     const CliResult skel = RunCli({"export", scene, "--format", "skel"});

@@ -3,9 +3,11 @@
 
 #include "formats/SceneImport.h"
 #include "tests/formats/FormatSamples.h"
+#include "tests/support/MemoryLimit.h"
 
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -29,6 +31,15 @@ ImportedScene imported(const std::string &text)
     if (!result.scene)
         qWarning("refused: line %lld: %s", result.line, result.error.c_str());
     return result.scene.value_or(ImportedScene{});
+}
+
+std::string repeated(const std::string &piece, int times)
+{
+    std::string text;
+    text.reserve(piece.size() * static_cast<size_t>(times));
+    for (int i = 0; i < times; ++i)
+        text += piece;
+    return text;
 }
 
 std::string crlf(const std::string &text)
@@ -61,8 +72,12 @@ private slots:
     void edgeCountNote();
     void refusals_data();
     void refusals();
+    void messagesQuoteAtMostFortyEscapedCharacters_data();
+    void messagesQuoteAtMostFortyEscapedCharacters();
     void sceneLimit_data();
     void sceneLimit();
+    void longLinesCostNoMemory_data();
+    void longLinesCostNoMemory();
 };
 
 void tst_Import::samples_data()
@@ -76,7 +91,7 @@ void tst_Import::samples_data()
     QTest::newRow("nOFF 4") << "5-cell.off" << "imported 5 points, 10 lines and 10 faces from nOFF 4";
     QTest::newRow("OFF, colours, comments, CR LF")
         << "cube-colours.off" << "imported 8 points, 12 lines and 6 faces from OFF; 5 colours dropped";
-    QTest::newRow("SKEL") << "square-path.skel" << "imported 5 points and 5 lines from SKEL; 1 colour dropped";
+    QTest::newRow("SKEL") << "square-path.skel" << "imported 5 points and 6 lines from SKEL; 1 colour dropped";
     QTest::newRow("nSKEL 4") << "triangle-xw.skel" << "imported 4 points and 4 lines from nSKEL 4";
 }
 
@@ -90,10 +105,12 @@ void tst_Import::samples()
     QVERIFY2(result.scene, result.error.c_str());
     QCOMPARE(QString::fromStdString(ImportSummary(*result.scene)), summary);
     const int points = static_cast<int>(result.scene->geometry.points.size());
+    // Faces share their edges, which are written once; polylines name each line.
+    const bool faces = result.scene->format.find("OFF") != std::string::npos;
     std::set<std::pair<int, int>> seen;
     for (const auto &[a, b] : result.scene->geometry.lines) {
         QVERIFY(a >= 1 && a <= points && b >= 1 && b <= points);
-        QVERIFY2(seen.insert({std::min(a, b), std::max(a, b)}).second, "a line written twice");
+        QVERIFY2(seen.insert({std::min(a, b), std::max(a, b)}).second || !faces, "an edge written twice");
     }
 }
 
@@ -217,7 +234,10 @@ void tst_Import::lines_data()
     QTest::newRow("face of one vertex, of none: no edge") << "OFF\n4 2 0\n" + four + "1 2\n0\n" << Lines{};
     QTest::newRow("polyline keeps its direction") << "SKEL\n4 1\n" + four + "4 3 2 1 0\n"
                                                   << Lines{{4, 3}, {3, 2}, {2, 1}};
-    QTest::newRow("polyline back over itself: once") << "SKEL\n4 2\n" + four + "3 0 1 0\n2 1 0\n" << Lines{{1, 2}};
+    QTest::newRow("polyline back over itself: every step")
+        << "SKEL\n4 2\n" + four + "3 0 1 0\n2 1 0\n" << Lines{{1, 2}, {2, 1}, {2, 1}};
+    QTest::newRow("polylines sharing a line: each gives it")
+        << "SKEL\n4 2\n" + four + "3 0 1 2\n2 0 1\n" << Lines{{1, 2}, {2, 3}, {1, 2}};
     QTest::newRow("polyline of one vertex: no line") << "SKEL\n4 2\n" + four + "1 3\n2 2 3\n" << Lines{{3, 4}};
     QTest::newRow("polyline step onto itself is kept") << "SKEL\n4 1\n" + four + "2 2 2\n" << Lines{{3, 3}};
 }
@@ -244,7 +264,13 @@ void tst_Import::sameSceneWhateverTheLayout_data()
         << "# a square\n\nOFF#keyword\n  # counts next\n4\t1\t4   \n# vertices\n0 0 0\n\n1 0 0#x\n1 1 0\n0 1 0\n"
            "4 0 1 2 3 # face\n";
     QTest::newRow("numbers in other forms") << "OFF\n4 1 4\n0.0 -0 +0\n1e0 0 0\n.1e1 1. 0\n0 10E-1 0\n4 0 1 2 3\n";
-    QTest::newRow("text after the last record is not read") << "OFF\n4 1 4\n" + records + "4 0 1 2 3\nanything\n";
+    QTest::newRow("comments and blank lines after the last record")
+        << "OFF\n4 1 4\n" + records + "\n# the end\n  \t\n\n";
+    QTest::newRow("byte-order mark") << "\xEF\xBB\xBFOFF\n4 1 4\n" + records;
+    QTest::newRow("byte-order mark, counts on the keyword's line") << "\xEF\xBB\xBFOFF 4 1 4\n" + records;
+    QTest::newRow("lone CR line ends") << "OFF\r4 1 4\r0 0 0\r1 0 0\r1 1 0\r0 1 0\r4 0 1 2 3\r";
+    QTest::newRow("lone CR after a comment") << "OFF # keyword\r4 1 4 # counts\r0 0 0\r1 0 0\r1 1 0\r0 1 0\r4 0 1 2 3";
+    QTest::newRow("line ends mixed") << "OFF\r\n4 1 4\r0 0 0\n1 0 0\r\r\n1 1 0\n\r0 1 0\r4 0 1 2 3\n";
 }
 
 void tst_Import::sameSceneWhateverTheLayout()
@@ -340,6 +366,17 @@ void tst_Import::refusals_data()
                                                 << "vertex number 7 is not below the vertex count 2";
     QTest::newRow("polyline of fewer vertices than its count") << "SKEL\n2 1\n" + v2 + "3 1 0 # 1\n" << 5LL
                                                                << "a polyline of 3 vertices lists 2";
+    QTest::newRow("a vertex more than the counts: read as the face, the face left over")
+        << "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n1 1 1\n3 0 1 2\n" << 7LL
+        << "more records than the counts V F E = 3 1 0 promise: '3 0 1 2'";
+    QTest::newRow("a polyline more than the counts") << "SKEL\n2 1\n" + v2 + "2 0 1\n\n# c\n2 1 0 # again\n" << 8LL
+                                                     << "more records than the counts V P = 2 1 promise: '2 1 0'";
+    QTest::newRow("a cell more than the counts") << "4OFF\n1 1 0 1\n0 0 0 0\n1 0\n1 0\n1 0\n" << 6LL
+                                                 << "more records than the counts V F E C = 1 1 0 1 promise: '1 0'";
+    QTest::newRow("a face after no faces") << "nOFF 4\n1 0 0\n0 0 0 0\n3 0 0 0\n" << 4LL
+                                           << "more records than the counts V F E = 1 0 0 promise: '3 0 0 0'";
+    QTest::newRow("a word after the last record") << "OFF\n4 1 4\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n4 0 1 2 3\nend\n"
+                                                  << 8LL << "more records than the counts V F E = 4 1 4 promise: 'end'";
     QTest::newRow("the zero divisor sample") << QString::fromStdString(SampleText("zero-divisor.off")) << 7LL
                                              << "the vertex's fourth coordinate, its divisor, is 0";
 }
@@ -353,10 +390,48 @@ void tst_Import::refusals()
     QVERIFY(!result.scene);
     QCOMPARE(QString::fromStdString(result.error), error);
     QCOMPARE(result.line, line);
-    // The same text with CR LF line breaks is refused on the same line.
-    const ImportResult withCrLf = ImportSceneText(crlf(text.toStdString()));
-    QCOMPARE(withCrLf.line, line);
-    QCOMPARE(withCrLf.error, result.error);
+    // The same text with CR LF line breaks, with lone CRs, or after a
+    // byte-order mark is refused on the same line.
+    std::string loneCr = text.toStdString();
+    std::replace(loneCr.begin(), loneCr.end(), '\n', '\r');
+    for (const std::string &other : {crlf(text.toStdString()), loneCr, "\xEF\xBB\xBF" + text.toStdString()}) {
+        const ImportResult same = ImportSceneText(other);
+        QCOMPARE(same.line, line);
+        QCOMPARE(same.error, result.error);
+    }
+}
+
+void tst_Import::messagesQuoteAtMostFortyEscapedCharacters_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("error");
+    const QByteArray forty(40, '7');
+    QTest::newRow("a long coordinate") << "OFF\n1 0 0\n0 0 " + forty + "x\n"
+                                       << "coordinate '" + forty + "\xE2\x80\xA6' is not a finite number";
+    QTest::newRow("escape sequence in the keyword") << QByteArray("\x1b]0;owned\x07OFF\n")
+                                                    << QByteArray("'\\x1B]0;owned\\x07OFF' is not a format "
+                                                                  "keyword (4OFF, nOFF, OFF, nSKEL or SKEL)");
+    QTest::newRow("half a UTF-8 sequence") << QByteArray("OFF\n1 0 0\n0 0 \xc3\n")
+                                           << QByteArray("coordinate '\\xC3' is not a finite number");
+    QTest::newRow("UTF-8 kept") << QByteArray("OFF\n1 0 0\n0 0 \xc3\xb6\n")
+                                << QByteArray("coordinate '\xc3\xb6' is not a finite number");
+    QTest::newRow("a long count") << "OFF\n1 " + QByteArray(60, '9') + " 0\n"
+                                  << "the count '" + QByteArray(40, '9') + "\xE2\x80\xA6' is too large";
+    QTest::newRow("a vertex number with many zeros") << "OFF\n1 1 0\n0 0 0\n1 " + QByteArray(50, '0') + "5\n"
+                                                     << "vertex number " + QByteArray(40, '0') +
+                                                            "\xE2\x80\xA6 is not below the vertex count 1";
+    QTest::newRow("a long line left over") << "SKEL\n1 0\n0 0 0\n" + QByteArray(30, 'a') + " " + QByteArray(30, 'b') + "\n"
+                                           << "more records than the counts V P = 1 0 promise: '" + QByteArray(30, 'a') +
+                                                  " " + QByteArray(9, 'b') + "\xE2\x80\xA6'";
+}
+
+void tst_Import::messagesQuoteAtMostFortyEscapedCharacters()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, error);
+    const ImportResult result = ImportSceneText(text.toStdString());
+    QVERIFY(!result.scene);
+    QCOMPARE(QByteArray::fromStdString(result.error), error);
 }
 
 void tst_Import::sceneLimit_data()
@@ -368,7 +443,9 @@ void tst_Import::sceneLimit_data()
     QTest::newRow("32767 points") << "points" << 32767 << "" << 0LL;
     QTest::newRow("32768 points") << "points" << 32768 << "Too many points in input file: 32768 (at most 32767)" << 2LL;
     QTest::newRow("32767 lines") << "lines" << 32767 << "" << 0LL;
-    QTest::newRow("32768 lines") << "lines" << 32768 << "Too many lines in input file: 32768 (at most 32767)" << 0LL;
+    // Refused at the first line past the limit, on its line: 2 + 257 + 32768.
+    QTest::newRow("32768 lines") << "lines" << 32768
+                                 << "Too many lines in input file: more than 32767 (at most 32767)" << 33027LL;
 }
 
 void tst_Import::sceneLimit()
@@ -387,6 +464,68 @@ void tst_Import::sceneLimit()
         QCOMPARE(int(what == "points" ? result.scene->geometry.points.size() : result.scene->geometry.lines.size()),
                  count);
     }
+}
+
+void tst_Import::longLinesCostNoMemory_data()
+{
+    // Texts of tens of MB made here, before the child starts; the child may
+    // use 64 MiB beyond them (more where the scene itself needs it). Gathering the tokens of a line (16 bytes each)
+    // or every distinct edge before counting needs hundreds of MB.
+    QTest::addColumn<int>("text");
+    QTest::addColumn<QByteArray>("outcome");
+    QTest::addColumn<int>("headroomMiB");
+    QTest::newRow("50 million colour tokens on a vertex line")
+        << 0 << QByteArray("imported 1 point and 0 lines from 4OFF; 1 colour dropped") << 64;
+    // The face itself is kept: 4 bytes a vertex, 120 MB (its tokens took 480).
+    QTest::newRow("a face of 30 million vertices")
+        << 1 << QByteArray("imported 3 points, 3 lines and 1 face from OFF") << 400;
+    QTest::newRow("a polyline of 20 million vertices")
+        << 2 << QByteArray("line 5: Too many lines in input file: more than 32767 (at most 32767)") << 64;
+    QTest::newRow("faces of 2 million distinct edges")
+        << 3 << QByteArray("line 34870: Too many lines in input file: more than 32767 (at most 32767)") << 64;
+    QTest::newRow("polylines of 2 million distinct lines")
+        << 4 << QByteArray("line 34870: Too many lines in input file: more than 32767 (at most 32767)") << 64;
+}
+
+void tst_Import::longLinesCostNoMemory()
+{
+    QFETCH(int, text);
+    QFETCH(QByteArray, outcome);
+    QFETCH(int, headroomMiB);
+    if (kAddressSanitizer)
+        QSKIP("AddressSanitizer cannot run under an address-space limit");
+    std::string input;
+    switch (text) {
+    case 0:
+        input = "4OFF\n1 0 0 0\n0 0 0 0" + repeated(" 1", 50'000'000) + "\n";
+        break;
+    case 1:
+        input = "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n30000000" + repeated(" 0 1 2", 10'000'000) + "\n";
+        break;
+    case 2:
+        input = "SKEL\n2 1\n0 0 0\n1 0 0\n20000000" + repeated(" 0 1", 10'000'000) + "\n";
+        break;
+    case 3:
+    case 4: {
+        // 2100 vertices, then two-vertex records of every pair in order.
+        const int vertices = 2100;
+        const long long pairs = 2'000'000;
+        input = (text == 3 ? "OFF\n" : "SKEL\n") + std::to_string(vertices) + ' ' + std::to_string(pairs) +
+                (text == 3 ? " 0\n" : "\n") + repeated("0 0 0\n", vertices);
+        long long written = 0;
+        for (int i = 0; i < vertices && written < pairs; ++i)
+            for (int j = i + 1; j < vertices && written < pairs; ++j, ++written)
+                input += "2 " + std::to_string(i) + ' ' + std::to_string(j) + '\n';
+        break;
+    }
+    }
+    const ChildOutcome child = RunWithAddressSpaceHeadroom(std::int64_t{headroomMiB} << 20, [&] {
+        const ImportResult result = ImportSceneText(input);
+        return result.scene ? ImportSummary(*result.scene)
+                            : "line " + std::to_string(result.line) + ": " + result.error;
+    });
+    QVERIFY2(child.exited && child.exitCode == 0, child.report.constData());
+    QCOMPARE(child.report, outcome);
 }
 
 QTEST_GUILESS_MAIN(tst_Import)

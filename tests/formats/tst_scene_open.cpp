@@ -69,7 +69,7 @@ void tst_SceneOpen::imports_data()
     QTest::addColumn<int>("lines");
     QTest::newRow("4OFF tesseract: its faces and cells too") << "tesseract.off" << 16 << 32;
     QTest::newRow("OFF cube with colours") << "cube-colours.off" << 8 << 12;
-    QTest::newRow("SKEL path with a tail") << "square-path.skel" << 5 << 5;
+    QTest::newRow("SKEL path with a tail") << "square-path.skel" << 5 << 6;
 }
 
 void tst_SceneOpen::imports()

@@ -97,4 +97,21 @@ inline std::function<void()> LimitInChild(int resource, rlim_t bytes)
     };
 }
 
+// The smallest address-space limit, to within `step` bytes between `low`
+// and `high`, under which `args` ends with exit 0: what the program needs
+// for that job. 0 when it fails even at `high`.
+inline rlim_t SmallestAddressSpace(const QStringList &args, rlim_t low, rlim_t high, rlim_t step)
+{
+    const auto succeeds = [&args](rlim_t limit) {
+        return RunCli(args, CliOptions{30000, {}, LimitInChild(RLIMIT_AS, limit)}).exitCode == 0;
+    };
+    if (!succeeds(high))
+        return 0;
+    while (high - low > step) {
+        const rlim_t middle = low + (high - low) / 2;
+        (succeeds(middle) ? high : low) = middle;
+    }
+    return high;
+}
+
 }  // namespace quadralis
