@@ -13,6 +13,13 @@
 //                a worker pool of one thread per core.
 // A frame includes turning the scene, drawing it, encoding it and writing it.
 //
+// BM_AnimateMemory writes the 120-cell at 4096x4096 and 8192x8192, each
+// format with up to 14 frames at once, and gives the bound on what the
+// animation's pictures take (bound_MiB, by AnimationMemory at the threads
+// MaxAnimationThreads allows, within the 1 GiB budget_MiB unless one frame
+// alone takes more) and what the process's resident memory rose to above
+// where it started (peak_MiB, from VmHWM reset before each run).
+//
 // Run: bench/bench_animate (it writes into a temporary folder).
 
 #include "bench/LargestScene.h"
@@ -25,10 +32,12 @@
 #include "render/WorkerPool.h"
 #include "scene/SceneLoader.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 
 using namespace quadralis;
 
@@ -40,6 +49,7 @@ public:
     using AnimationWriter::AnimationWriter;
     PreparedFrame prepare(const QImage &) const override { return {}; }
     bool writePrepared(PreparedFrame, std::string &) override { return true; }
+    WriterMemory memory() const override { return {}; }
     bool finish(std::string &) override { return true; }
 };
 
@@ -120,6 +130,78 @@ void BM_Animate(benchmark::State &state)
     state.SetLabel(std::string(kScenes[big]) + ", " + kFormats[format] + ", " + kModes[mode]);
 }
 
+// Resident memory now, and the most since the last resetPeakMemory(), in bytes.
+struct ResidentMemory {
+    double now = 0;
+    double peak = 0;
+};
+
+ResidentMemory residentMemory()
+{
+    ResidentMemory memory;
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return memory;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        if (words.size() >= 2 && words[0] == "VmRSS:")
+            memory.now = words[1].toDouble() * 1024;
+        if (words.size() >= 2 && words[0] == "VmHWM:")
+            memory.peak = words[1].toDouble() * 1024;
+    }
+    return memory;
+}
+
+void resetPeakMemory()
+{
+    QFile clear("/proc/self/clear_refs");
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// Arguments: side (4096 or 8192), format.
+void BM_AnimateMemory(benchmark::State &state)
+{
+    const int side = static_cast<int>(state.range(0));
+    const auto format = static_cast<Format>(state.range(1));
+    AnimationJob job;
+    job.scene = cell120();
+    job.view.ColorW = true;
+    job.spins = {{kRotationPlanes[3], 360}};
+    job.frameCount = side > 4096 ? 2 : 8;
+    job.threads = 14;
+    job.pool = nullptr;
+    const PictureSettings settings{side, side, job.frameCount, 30, -1};
+    const std::atomic<bool> cancel{false};
+    ResidentMemory start, end;
+    int threads = 1;
+    double bound = 0;
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        std::string error;
+        std::unique_ptr<PictureWriter> writer = openWriter(format, dir, settings, error);
+        auto *animation = static_cast<AnimationWriter *>(writer.get());
+        if (writer) {
+            threads = std::min({job.threads, job.frameCount, MaxAnimationThreads(side, side, animation->memory())});
+            bound = AnimationMemory(side, side, threads, animation->memory());
+        }
+        start = residentMemory();
+        resetPeakMemory();
+        if (!writer || !WriteAnimation(job, *animation, cancel, [](int) {}, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        end = residentMemory();
+    }
+    constexpr double kMiB = 1024.0 * 1024;
+    state.counters["threads"] = threads;
+    state.counters["budget_MiB"] = kAnimationMemoryBudget / kMiB;
+    state.counters["bound_MiB"] = bound / kMiB;
+    state.counters["peak_MiB"] = (end.peak - start.now) / kMiB;
+    static const char *const kFormats[] = {"apng", "webp", "frames", "draw"};
+    state.SetLabel("120-cell " + std::to_string(side) + "x" + std::to_string(side) + ", " + kFormats[format]);
+}
+
 void arguments(benchmark::internal::Benchmark *b)
 {
     for (int scene : {0, 1})
@@ -131,5 +213,10 @@ void arguments(benchmark::internal::Benchmark *b)
 }  // namespace
 
 BENCHMARK(BM_Animate)->Apply(arguments)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
+BENCHMARK(BM_AnimateMemory)
+    ->ArgsProduct({{4096, 8192}, {kApng, kWebp, kFrames}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 BENCHMARK_MAIN();

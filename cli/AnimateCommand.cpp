@@ -241,6 +241,7 @@ int RunAnimate(const Arguments &args, std::ostream &, std::ostream &err)
     // Frames at once beat the renderer's own threads for an animation (see
     // bench_animate): one frame per core this process may run on.
     job.threads = o.threads > 0 ? o.threads : WorkerPool::defaultThreads();
+    job.note = [&err](const std::string &note) { err << "quadralis-cli animate: " << note << '\n' << std::flush; };
 
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);

@@ -6,6 +6,7 @@
 #include "cli/CommandOutput.h"
 #include "cli/Options.h"
 #include "cli/ViewOptions.h"
+#include "render/WorkerPool.h"
 #include "render/pictures/PictureWriter.h"
 
 #include <ostream>
@@ -71,6 +72,10 @@ int RunRender(const Arguments &args, std::ostream &, std::ostream &err)
         Report(err, "render", error);
         return 1;
     }
+    const WorkerPool &pool = WorkerPool::shared();
+    if (pool.startedThreads() < pool.threads())
+        err << "quadralis-cli render: only " << pool.startedThreads() << " of " << pool.threads()
+            << " drawing threads could be started; the picture was drawn on those\n";
     return 0;
 }
 

@@ -78,10 +78,6 @@ Surface band(uint32_t *bits, int width, int top, int bottom)
     return Surface{bits, width, width, top, bottom};
 }
 
-// bits() detaches a shared image, so a copy held elsewhere is never drawn into.
-// Only ever called on the thread that owns the canvas.
-uint32_t *pixelsOf(QImage &image) { return reinterpret_cast<uint32_t *>(image.bits()); }
-
 template <bool Merge>
 void fillRect(const Surface &s, int x0, int y0, int x1, int y1, uint32_t value)
 {
@@ -482,10 +478,19 @@ void RasterCanvas::resize(int width, int height)
         height_ = 0;
         return;
     }
-    image_ = QImage(width, height, QImage::Format_RGB32);
+    image_ = QImage(width, height, QImage::Format_RGB32);  // null when the memory cannot be had
     width_ = width;
     height_ = height;
     image_.fill(kBlack);
+}
+
+// Only ever called on the thread that owns the canvas.
+uint32_t *RasterCanvas::pixels() const
+{
+    uint32_t *bits = reinterpret_cast<uint32_t *>(image_.bits());
+    if (!bits)
+        image_ = QImage();  // a failed copy: failed() from now on
+    return bits;
 }
 
 void RasterCanvas::Clear()
@@ -508,7 +513,8 @@ void RasterCanvas::settle() const
 {
     if (unclear_.empty())
         return;
-    clearRows(pixelsOf(image_), 0, height_ - 1);
+    if (uint32_t *bits = pixels())
+        clearRows(bits, 0, height_ - 1);
     unclear_ = Box{};
 }
 
@@ -547,7 +553,10 @@ void RasterCanvas::Dot(float x, float y, Rgb colour)
     if (!placeDot(width_, height_, x, y, b, ix, iy, box))
         return;
     settle();
-    const Surface s = band(pixelsOf(image_), width_, 0, height_ - 1);
+    uint32_t *bits = pixels();
+    if (!bits)
+        return;
+    const Surface s = band(bits, width_, 0, height_ - 1);
     if (merge_)
         stamp<true>(s, ix, iy, b.lo, b.hi, pixelValue(colour));
     else
@@ -563,7 +572,10 @@ void RasterCanvas::Segment(float x1, float y1, float x2, float y2, Rgb colour)
     if (!placeSegment(width_, height_, x1, y1, x2, y2, b, p, box))
         return;
     settle();
-    const Surface s = band(pixelsOf(image_), width_, 0, height_ - 1);
+    uint32_t *bits = pixels();
+    if (!bits)
+        return;
+    const Surface s = band(bits, width_, 0, height_ - 1);
     if (merge_)
         drawPixelSegment<true>(s, p, b.lo, b.hi, pixelValue(colour));
     else
@@ -587,7 +599,10 @@ void RasterCanvas::Circle(float x, float y, float radius, Rgb colour)
     if (box.empty())
         return;
     settle();
-    const Surface s = band(pixelsOf(image_), width_, 0, height_ - 1);
+    uint32_t *bits = pixels();
+    if (!bits)
+        return;
+    const Surface s = band(bits, width_, 0, height_ - 1);
     if (merge_)
         drawRing<true>(s, cx, cy, r, b.lo, b.hi, pixelValue(colour));
     else
@@ -628,7 +643,8 @@ void RasterCanvas::laneDot(int lane, float x, float y, Rgb colour)
         return;
     if (openLanes_ == 1) {  // one thread, and a dot is too small to gain by the bands
         settle();
-        stamp<true>(band(pixelsOf(image_), width_, 0, height_ - 1), ix, iy, b.lo, b.hi, pixelValue(colour));
+        if (uint32_t *bits = pixels())
+            stamp<true>(band(bits, width_, 0, height_ - 1), ix, iy, b.lo, b.hi, pixelValue(colour));
         drawn_.unite(box);
         return;
     }
@@ -648,7 +664,8 @@ void RasterCanvas::laneSegment(int lane, float x1, float y1, float x2, float y2,
         return;
     if (openLanes_ == 1 && segmentPixels(p, b) < kPassWork) {  // as a dot
         settle();
-        drawPixelSegment<true>(band(pixelsOf(image_), width_, 0, height_ - 1), p, b.lo, b.hi, pixelValue(colour));
+        if (uint32_t *bits = pixels())
+            drawPixelSegment<true>(band(bits, width_, 0, height_ - 1), p, b.lo, b.hi, pixelValue(colour));
         drawn_.unite(box);
         return;
     }
@@ -676,7 +693,9 @@ void RasterCanvas::drawLanes()
         work += lanes_[static_cast<size_t>(i)].work;
     if (work == 0)
         return;  // BringToFront does the pending clear
-    uint32_t *bits = pixelsOf(image_);
+    uint32_t *bits = pixels();
+    if (!bits)
+        return;
     const int threads = lanePool_ && work >= kParallelWork ? std::min(lanePool_->threads(), height_) : 1;
     // Each pass over a band takes up every record again: worth it only for
     // records that write many pixels each.

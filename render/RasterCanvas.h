@@ -61,7 +61,13 @@ public:
     // New size, contents discarded and cleared to black.
     void resize(int width, int height);
 
+    // Whether the memory for the picture could not be had, when it was made
+    // or when a picture shared with a copy elsewhere was to be drawn into:
+    // the picture is then null and nothing is drawn until the next resize().
+    bool failed() const { return width_ > 0 && image_.isNull(); }
+
     // The picture; lanes' dots and segments appear in it at BringToFront.
+    // Null when failed().
     const QImage &image() const;
     int width() const { return width_; }
     int height() const { return height_; }
@@ -129,6 +135,10 @@ private:
         Box box;
     };
 
+    // The pixels to draw into, copied first when the picture is shared
+    // (bits() detaches it, so a copy held elsewhere is never drawn into);
+    // null when failed().
+    uint32_t *pixels() const;
     void drawLanes();
     // Blacks out what Clear left to do, on rows top .. bottom.
     void clearRows(uint32_t *bits, int top, int bottom) const;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <system_error>
 
 #include <sched.h>
 
@@ -41,7 +42,7 @@ struct WorkerPool::Worker {
 };
 
 WorkerPool::WorkerPool(int threads, std::chrono::microseconds pollFor)
-    : threads_(std::clamp(threads, 1, kMaxThreads)), pollFor_(pollFor)
+    : threads_(std::clamp(threads, 1, kMaxThreads)), pollFor_(pollFor), startedThreads_(threads_)
 {
 }
 
@@ -61,13 +62,22 @@ WorkerPool::~WorkerPool()
 
 void WorkerPool::start()
 {
-    workers_.reserve(static_cast<size_t>(threads_ - 1));
-    for (int t = 1; t < threads_; ++t)
-        workers_.push_back(std::make_unique<Worker>());
-    for (int t = 1; t < threads_; ++t) {
-        Worker &w = *workers_[static_cast<size_t>(t - 1)];
-        w.thread = std::thread([this, &w, t] { work(w, t); });
+    started_ = true;
+    // Workers 1, 2, ... until the system refuses one (no memory for its stack,
+    // no threads left): the pool goes on with those it has, down to the caller
+    // alone.
+    try {
+        workers_.reserve(static_cast<size_t>(threads_ - 1));
+        for (int t = 1; t < threads_; ++t) {
+            auto w = std::make_unique<Worker>();
+            Worker &worker = *w;
+            worker.thread = std::thread([this, &worker, t] { work(worker, t); });
+            workers_.push_back(std::move(w));  // cannot throw: the room is reserved
+        }
+    } catch (const std::system_error &) {
+    } catch (const std::bad_alloc &) {
     }
+    startedThreads_.store(1 + static_cast<int>(workers_.size()), std::memory_order_relaxed);
 }
 
 void WorkerPool::dispatch(int count, TaskFunction function, void *context)
@@ -82,16 +92,18 @@ void WorkerPool::dispatch(int count, TaskFunction function, void *context)
         inTask = outer;
         return;
     }
-    if (workers_.empty())
+    if (!started_)
         start();
     jobsHandedOut_.fetch_add(1, std::memory_order_relaxed);
     function_ = function;
     context_ = context;
     finished_.store(0, std::memory_order_relaxed);
-    // Tasks 1 .. count - 1 are open; task 0 is this thread's.
+    // Tasks 1 .. count - 1 are open; task 0 is this thread's. A task whose
+    // worker could not be started is taken up by a thread that is free.
     const uint64_t tasks = ((uint64_t{1} << count) - 1) & ~uint64_t{1};
     open_.store(tasks, std::memory_order_release);
-    for (int t = 1; t < count; ++t) {
+    const int notified = std::min(count, startedThreads());
+    for (int t = 1; t < notified; ++t) {
         Worker &w = *workers_[static_cast<size_t>(t - 1)];
         // seq_cst on both sides: either the worker sees the new job before it
         // sleeps, or this sees it sleeping and wakes it.

@@ -27,6 +27,11 @@ public:
     WorkerPool &operator=(const WorkerPool &) = delete;
 
     int threads() const { return threads_; }
+    // The threads that run the tasks: the caller of run() and the workers
+    // that could be started (a system out of threads or memory may refuse
+    // some; their tasks are then run by the threads there are). threads()
+    // until the first job starts the workers.
+    int startedThreads() const { return startedThreads_.load(std::memory_order_relaxed); }
     // How many jobs have been run on the workers (not in place) so far.
     long long jobsHandedOut() const { return jobsHandedOut_.load(std::memory_order_relaxed); }
 
@@ -93,6 +98,8 @@ private:
     std::atomic<int> finished_{0};
     std::atomic<bool> stopping_{false};
     std::atomic<long long> jobsHandedOut_{0};
+    std::atomic<int> startedThreads_;
+    bool started_ = false;
 };
 
 }  // namespace quadralis

@@ -11,15 +11,34 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
+#include <system_error>
 #include <thread>
 
 namespace quadralis {
 
-int MaxAnimationThreads(int width, int height)
+namespace {
+
+double pictureBytes(int width, int height)
 {
-    constexpr double kBudget = 1024.0 * 1024 * 1024;
-    const double perThread = 3.0 * 4 * std::max(width, 1) * std::max(height, 1);
-    return std::max(1, static_cast<int>(std::min(kBudget / perThread, 1024.0)));
+    return 4.0 * std::max(width, 1) * std::max(height, 1);
+}
+
+}  // namespace
+
+double AnimationMemory(int width, int height, int threads, const WriterMemory &writer)
+{
+    // One frame at a time: the surface, the frame being written and the
+    // writer's copies; frames at once add a waiting frame for each thread.
+    const double waiting = threads > 1 ? threads * writer.prepared : 0;
+    return pictureBytes(width, height) * (threads + waiting + writer.prepared + writer.working);
+}
+
+int MaxAnimationThreads(int width, int height, const WriterMemory &writer)
+{
+    const double pictures = kAnimationMemoryBudget / pictureBytes(width, height);
+    const double threads = (pictures - writer.prepared - writer.working) / (1 + writer.prepared);
+    return std::clamp(static_cast<int>(std::min(threads, 1024.0)), 1, 1024);
 }
 
 double SpinAngle(double degrees, int k, int frameCount)
@@ -35,66 +54,94 @@ void TurnForFrame(GlobalVariables &gv, const std::vector<Spin> &spins, int k, in
 
 namespace {
 
-// One thread's copy of the scene, its two surfaces and its renderer.
+// One thread's copy of the scene, its surface and its renderer. The renderer
+// draws every frame on the one surface (a frame needs one alone).
 class FrameDrawer {
 public:
     // `pool`: the renderer's threads, or null to draw on this thread alone.
     FrameDrawer(const AnimationJob &job, int width, int height, WorkerPool *pool)
-        : job_(job), gv_(job.scene), surface0_(width, height), surface1_(width, height),
-          renderer_(surface0_, surface1_, pool)
+        : job_(job), gv_(job.scene), surface_(width, height), renderer_(surface_, surface_, pool)
     {
-        surface0_.SetPenWidth(job.view.PenWidth);
-        surface1_.SetPenWidth(job.view.PenWidth);
+        surface_.SetPenWidth(job.view.PenWidth);
     }
 
+    // Whether the surface got its memory.
+    bool ready() const { return !surface_.failed(); }
+
     // Frame k, on the surface it was drawn on (shared, not copied: drawing
-    // the next frame there detaches it).
+    // the next frame there copies it where it is still held). Null when the
+    // memory for the surface, or for that copy, could not be had.
     QImage draw(int k)
     {
+        if (surface_.failed())
+            return {};
         gv_.RotatedPoints = job_.scene.RotatedPoints;
         gv_.Orientation = job_.scene.Orientation;
         TurnForFrame(gv_, job_.spins, k, job_.frameCount);
         ViewState view = job_.view;
         view.Orientation = gv_.Orientation;
         renderer_.RenderScene(gv_, view);
-        return (gv_.DrawBuffer == 0 ? surface0_ : surface1_).image();
+        return surface_.image();
     }
 
 private:
     const AnimationJob &job_;
     GlobalVariables gv_;
-    RasterCanvas surface0_;
-    RasterCanvas surface1_;
+    RasterCanvas surface_;
     FrameRenderer renderer_;
 };
 
 constexpr const char *kInterrupted = "interrupted";
-constexpr const char *kOutOfMemory = "out of memory";
 
-bool writeInOrder(const AnimationJob &job, AnimationWriter &writer, const std::atomic<bool> &cancel,
+std::string outOfMemory(const AnimationWriter &writer)
+{
+    return PictureOutOfMemory(writer.settings().width, writer.settings().height);
+}
+
+// The frame, or a failed one when it could not be drawn.
+PreparedFrame prepareFrame(const AnimationWriter &writer, const QImage &frame)
+{
+    return frame.isNull() ? PreparedFrame{{}, {}, false} : writer.prepare(frame);
+}
+
+void noteThreads(const AnimationJob &job, int started, int asked, const char *what)
+{
+    if (started < asked && job.note)
+        job.note("only " + std::to_string(started) + " of " + std::to_string(asked) + ' ' + what +
+                 " could be started; the frames were drawn on those");
+}
+
+// Frames drawn one at a time on this thread, with the renderer's threads of
+// `pool` (null: on this thread alone).
+bool writeInOrder(const AnimationJob &job, WorkerPool *pool, AnimationWriter &writer, const std::atomic<bool> &cancel,
                   const std::function<void(int)> &progress, std::string &error)
 {
     const PictureSettings &part = writer.settings();
-    FrameDrawer drawer(job, part.width, part.height, job.pool);
+    FrameDrawer drawer(job, part.width, part.height, pool);
     for (int k = part.firstFrame; k < part.endFrame(); ++k) {
         if (cancel) {
             error = kInterrupted;
             return false;
         }
-        PreparedFrame frame = writer.prepare(drawer.draw(k));
+        PreparedFrame frame = prepareFrame(writer, drawer.draw(k));
         if (!frame.ok) {
-            error = kOutOfMemory;
+            error = outOfMemory(writer);
             return false;
         }
         if (!writer.writePrepared(std::move(frame), error))
             return false;
         progress(k - part.firstFrame + 1);
     }
+    if (pool)
+        noteThreads(job, pool->startedThreads(), pool->threads(), "drawing threads");
     return true;
 }
 
-// Frames are drawn and prepared on `threads` workers, at most `threads`
-// frames ahead of the one being written, and written here in order.
+// Frames are drawn and prepared on up to `threads` workers, at most
+// `threads` frames ahead of the one being written, and written here in
+// order. Workers the system does not let start, or that find no memory for
+// their copy of the scene and their surface, leave the frames to the others;
+// when there are none, the frames are drawn here.
 bool writeInParallel(const AnimationJob &job, int threads, AnimationWriter &writer, const std::atomic<bool> &cancel,
                      const std::function<void(int)> &progress, std::string &error)
 {
@@ -106,13 +153,25 @@ bool writeInParallel(const AnimationJob &job, int threads, AnimationWriter &writ
     std::map<int, PreparedFrame> ready;
     int nextToDraw = part.firstFrame;
     int nextToWrite = part.firstFrame;
+    int withoutMemory = 0;  // workers that found no memory to draw
     bool stop = false;
     bool failed = false;
 
     auto work = [&] {
+        std::optional<FrameDrawer> drawer;
         try {
             // The frames at once fill the cores: each is drawn on its thread alone.
-            FrameDrawer drawer(job, writer.settings().width, writer.settings().height, nullptr);
+            drawer.emplace(job, writer.settings().width, writer.settings().height, nullptr);
+        } catch (const std::bad_alloc &) {
+        }
+        if (!drawer || !drawer->ready()) {
+            drawer.reset();
+            std::lock_guard lock(mutex);
+            ++withoutMemory;
+            changed.notify_all();
+            return;
+        }
+        try {
             for (;;) {
                 int k;
                 {
@@ -122,7 +181,7 @@ bool writeInParallel(const AnimationJob &job, int threads, AnimationWriter &writ
                         return;
                     k = nextToDraw++;
                 }
-                PreparedFrame frame = writer.prepare(drawer.draw(k));
+                PreparedFrame frame = prepareFrame(writer, drawer->draw(k));
                 std::lock_guard lock(mutex);
                 if (!frame.ok)
                     failed = true;
@@ -136,8 +195,14 @@ bool writeInParallel(const AnimationJob &job, int threads, AnimationWriter &writ
         }
     };
     std::vector<std::jthread> workers;
-    for (int t = 0; t < threads; ++t)
-        workers.emplace_back(work);
+    try {
+        workers.reserve(static_cast<size_t>(threads));
+        for (int t = 0; t < threads; ++t)
+            workers.emplace_back(work);
+    } catch (const std::system_error &) {
+    } catch (const std::bad_alloc &) {
+    }
+    const int started = static_cast<int>(workers.size());
     auto stopAll = [&] {
         {
             std::lock_guard lock(mutex);
@@ -146,18 +211,25 @@ bool writeInParallel(const AnimationJob &job, int threads, AnimationWriter &writ
         changed.notify_all();
         workers.clear();  // joins
     };
+    auto drawing = [&] { return started - withoutMemory; };  // under the lock
 
     for (int k = part.firstFrame; k < end; ++k) {
         PreparedFrame frame;
         {
             std::unique_lock lock(mutex);
             // A signal does not wake the wait: look at `cancel` a few times a second.
-            while (!ready.count(k) && !failed && !cancel)
+            while (!ready.count(k) && !failed && !cancel && drawing() > 0)
                 changed.wait_for(lock, std::chrono::milliseconds(100));
+            if (!ready.count(k) && !failed && !cancel) {  // no worker could draw: none has begun
+                lock.unlock();
+                stopAll();
+                noteThreads(job, 1, threads, "frame threads");
+                return writeInOrder(job, nullptr, writer, cancel, progress, error);
+            }
             if (failed || cancel) {
                 lock.unlock();
                 stopAll();
-                error = cancel ? kInterrupted : kOutOfMemory;
+                error = cancel ? kInterrupted : outOfMemory(writer);
                 return false;
             }
             auto at = ready.find(k);
@@ -168,13 +240,14 @@ bool writeInParallel(const AnimationJob &job, int threads, AnimationWriter &writ
         changed.notify_all();
         if (!frame.ok || !writer.writePrepared(std::move(frame), error)) {
             if (error.empty())
-                error = kOutOfMemory;
+                error = outOfMemory(writer);
             stopAll();
             return false;
         }
         progress(k - part.firstFrame + 1);
     }
     stopAll();
+    noteThreads(job, started - withoutMemory, threads, "frame threads");
     return true;
 }
 
@@ -184,11 +257,17 @@ bool WriteAnimation(const AnimationJob &job, AnimationWriter &writer, const std:
                     const std::function<void(int)> &progress, std::string &error)
 {
     const PictureSettings &size = writer.settings();
-    const int threads = std::min({job.threads, size.framesTaken(), MaxAnimationThreads(size.width, size.height)});
-    const bool written = threads > 1 ? writeInParallel(job, threads, writer, cancel, progress, error)
-                                     : writeInOrder(job, writer, cancel, progress, error);
-    if (!written)
+    const int threads =
+        std::min({job.threads, size.framesTaken(), MaxAnimationThreads(size.width, size.height, writer.memory())});
+    try {
+        const bool written = threads > 1 ? writeInParallel(job, threads, writer, cancel, progress, error)
+                                         : writeInOrder(job, job.pool, writer, cancel, progress, error);
+        if (!written)
+            return false;
+    } catch (const std::bad_alloc &) {  // the copies of the scene
+        error = outOfMemory(writer);
         return false;
+    }
     if (cancel) {
         error = kInterrupted;
         return false;

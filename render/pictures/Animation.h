@@ -22,6 +22,7 @@
 namespace quadralis {
 
 class AnimationWriter;
+struct WriterMemory;
 
 struct Spin {
     RotationPlane plane;
@@ -36,15 +37,30 @@ struct AnimationJob {
     // Frames drawn and encoded at once, each on its own thread with its own
     // copy of the scene and surfaces, drawn there alone; 1 draws every frame
     // on the calling thread, with the renderer's own threads from `pool`.
-    // At most MaxAnimationThreads are used.
+    // At most MaxAnimationThreads of the writer are used.
     int threads = 1;
     WorkerPool *pool = &WorkerPool::shared();
+    // Told, on the calling thread, what the user should know of a run that
+    // went on with less than it asked for: fewer threads than `threads`, or
+    // than `pool` should have, could be started.
+    std::function<void(const std::string &note)> note;
 };
 
-// How many frames may be drawn at once at this surface size: each thread
-// holds about three pictures (its two surfaces and a finished frame waiting
-// to be written), and all of them together stay within 1 GiB; at least 1.
-int MaxAnimationThreads(int width, int height);
+// What the pictures of an animation may take in all: the drawing threads'
+// surfaces, the frames waiting to be written and the writer's own copies.
+inline constexpr double kAnimationMemoryBudget = 1024.0 * 1024 * 1024;
+
+// How many frames may be drawn at once at this surface size for a writer
+// that holds `writer`: each thread holds its surface and a prepared frame
+// waiting to be written, one more prepared frame is being written, and the
+// writer keeps its working copies; all of them together stay within
+// kAnimationMemoryBudget. At least 1: one frame is always drawn, even where
+// that alone takes more (WebP above about 6500 x 6500 pixels).
+int MaxAnimationThreads(int width, int height, const WriterMemory &writer);
+
+// The pictures an animation of `threads` frames at once holds at most, in
+// bytes, by the count above (with one thread no frame waits).
+double AnimationMemory(int width, int height, int threads, const WriterMemory &writer);
 
 // The angle of frame k in a plane spun by `degrees` over `frameCount` frames.
 double SpinAngle(double degrees, int k, int frameCount);

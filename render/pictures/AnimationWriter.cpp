@@ -2,18 +2,22 @@
 
 namespace quadralis {
 
-AnimationWriter::AnimationWriter(const PictureSettings &settings)
-    : settings_(settings), surfaces_{RasterCanvas(settings.width, settings.height),
-                                     RasterCanvas(settings.width, settings.height)}
+AnimationWriter::AnimationWriter(const PictureSettings &settings) : settings_(settings) {}
+
+Canvas &AnimationWriter::surface(int)
 {
+    if (!surface_)
+        surface_.emplace(settings_.width, settings_.height);
+    return *surface_;
 }
 
-bool AnimationWriter::writeFrame(int frontIndex, std::string &error)
+bool AnimationWriter::writeFrame(int, std::string &error)
 {
-    const RasterCanvas &front = surfaces_[frontIndex == 0 ? 0 : 1];
-    PreparedFrame frame = prepare(front.image());
+    surface(0);
+    const QImage &front = surface_->image();
+    PreparedFrame frame = front.isNull() ? PreparedFrame{{}, {}, false} : prepare(front);
     if (!frame.ok) {
-        error = "out of memory";
+        error = PictureOutOfMemory(settings_.width, settings_.height);
         return false;
     }
     return writePrepared(std::move(frame), error);

@@ -1,13 +1,16 @@
 #pragma once
-// The base of the animated picture writers: two raster surfaces to draw on,
-// and a frame's encoding split in two so that several frames can be encoded
-// at once on other threads and still be written in order.
+// The base of the animated picture writers: a raster surface to draw on
+// through the PictureWriter interface (made on first use: WriteAnimation
+// draws on surfaces of its own), and a frame's encoding split in two so that
+// several frames can be encoded at once on other threads and still be
+// written in order.
 
 #include "render/RasterCanvas.h"
 #include "render/pictures/PictureWriter.h"
 
 #include <QImage>
 
+#include <optional>
 #include <string>
 
 namespace quadralis {
@@ -19,14 +22,23 @@ struct PreparedFrame {
     bool ok = true;          // false: encoding failed (out of memory)
 };
 
+// What a writer holds besides the drawing threads' surfaces, in pictures of
+// its frame size (4 bytes a pixel), for the bound on what an animation holds
+// (MaxAnimationThreads).
+struct WriterMemory {
+    double prepared = 0;  // each prepared frame, waiting to be written or being written
+    double working = 0;   // held throughout the writing: an encoder's own copies
+};
+
 class AnimationWriter : public PictureWriter {
 public:
     explicit AnimationWriter(const PictureSettings &settings);
 
     const PictureSettings &settings() const { return settings_; }
 
-    Canvas &surface(int index) override { return surfaces_[index == 0 ? 0 : 1]; }
-    // prepare() and writePrepared() of the frame on surface `frontIndex`.
+    // Both indexes are one surface, made on the first call.
+    Canvas &surface(int index) override;
+    // prepare() and writePrepared() of the frame on the surface.
     bool writeFrame(int frontIndex, std::string &error) override;
 
     // The part of a frame's encoding that needs no other frame. Safe to call
@@ -35,12 +47,14 @@ public:
     // Adds the next frame, in frame order. Returns false and sets `error`
     // when it cannot be written.
     virtual bool writePrepared(PreparedFrame frame, std::string &error) = 0;
+    // What prepare() and writePrepared() hold, at most.
+    virtual WriterMemory memory() const = 0;
 
 protected:
     const PictureSettings settings_;
 
 private:
-    RasterCanvas surfaces_[2];
+    std::optional<RasterCanvas> surface_;
 };
 
 }  // namespace quadralis

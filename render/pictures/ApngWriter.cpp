@@ -63,6 +63,10 @@ public:
         return prepared;
     }
 
+    // A prepared frame is its compressed data: at most about the 3 bytes a
+    // pixel of its rows (little for line drawings, but noise does not shrink).
+    WriterMemory memory() const override { return {0.75, 0}; }
+
     bool writePrepared(PreparedFrame frame, std::string &error) override
     {
         if (written_ >= settings_.frameCount) {

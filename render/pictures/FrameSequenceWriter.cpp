@@ -158,6 +158,10 @@ public:
         return prepared;
     }
 
+    // A prepared frame is its PNG file: at most about the 3 bytes a pixel of
+    // its rows.
+    WriterMemory memory() const override { return {0.75, 0}; }
+
     bool writePrepared(PreparedFrame frame, std::string &error) override
     {
         QFile file(temporary_->filePath(QString::fromStdString(names_.name(nextFrame_))));

@@ -11,6 +11,11 @@
 
 namespace quadralis {
 
+std::string PictureOutOfMemory(int width, int height)
+{
+    return "out of memory for a picture of " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
+}
+
 const std::vector<PictureFormat> &PictureFormats()
 {
     static const std::vector<PictureFormat> formats = {

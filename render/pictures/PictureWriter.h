@@ -4,7 +4,8 @@
 // and its dispatch both read. A new format is a new writer and a new row.
 //
 // A writer owns the two surfaces the renderer draws on (picDisp(0) and
-// picDisp(1)); after each RenderScene the caller hands it the one in front.
+// picDisp(1)), which may be one canvas, as a frame is drawn on one surface
+// alone; after each RenderScene the caller hands it the one in front.
 // Output goes to a temporary file that finish() renames into place, so a
 // failed or abandoned write never leaves a partial picture at the target.
 
@@ -39,7 +40,8 @@ class PictureWriter {
 public:
     virtual ~PictureWriter() = default;
     // The two stacked surfaces the renderer draws a frame on (index 0 and 1,
-    // as picDisp(0)/picDisp(1)), both of the settings' size.
+    // as picDisp(0)/picDisp(1)), both of the settings' size; both may be the
+    // same canvas.
     virtual Canvas &surface(int index) = 0;
     // Takes the frame now on surface `frontIndex` (gv.DrawBuffer after
     // RenderScene). False and `error` set on failure.
@@ -77,6 +79,10 @@ struct PictureFormat {
 
     bool animated() const { return std::holds_alternative<AnimationOpener>(open); }
 };
+
+// "out of memory for a picture of 8192 x 8192 pixels": a writer whose
+// surface, or a copy of a frame, could not be had.
+std::string PictureOutOfMemory(int width, int height);
 
 // The one table of formats, read by usage texts and dispatch.
 const std::vector<PictureFormat> &PictureFormats();

@@ -16,6 +16,10 @@ public:
 protected:
     bool write(const RasterCanvas &front, std::string &error) override
     {
+        if (front.failed()) {
+            error = file_.failure(QString::fromStdString(PictureOutOfMemory(front.width(), front.height())));
+            return false;
+        }
         const std::string png = EncodePng(front.image());
         if (png.empty()) {
             error = file_.failure(QStringLiteral("out of memory"));

@@ -1,6 +1,7 @@
 #pragma once
-// What the still writers share: one output file, two surfaces of one canvas
-// type, exactly one frame, and the file put in place by finish().
+// What the still writers share: one output file, one surface of one canvas
+// type (both of the renderer's surfaces: a frame is drawn on one alone),
+// exactly one frame, and the file put in place by finish().
 
 #include "render/pictures/OutputFile.h"
 #include "render/pictures/PictureWriter.h"
@@ -12,10 +13,7 @@ namespace quadralis {
 template <class Surface>
 class StillPicture : public PictureWriter {
 public:
-    explicit StillPicture(const PictureSettings &settings)
-        : surfaces_{Surface(settings.width, settings.height), Surface(settings.width, settings.height)}
-    {
-    }
+    explicit StillPicture(const PictureSettings &settings) : surface_(settings.width, settings.height) {}
 
     // Opens the file of a new writer of type Picture; nullptr and `error` set
     // when the target cannot be written.
@@ -29,16 +27,16 @@ public:
         return picture;
     }
 
-    Canvas &surface(int index) override { return surfaces_[index == 0 ? 0 : 1]; }
+    Canvas &surface(int) override { return surface_; }
 
-    bool writeFrame(int frontIndex, std::string &error) override
+    bool writeFrame(int, std::string &error) override
     {
         if (written_) {
             error = file_.failure(QStringLiteral("a still picture holds one frame"));
             return false;
         }
         written_ = true;
-        return write(surfaces_[frontIndex == 0 ? 0 : 1], error);
+        return write(surface_, error);
     }
 
     bool finish(std::string &error) override
@@ -57,7 +55,7 @@ protected:
     OutputFile file_;
 
 private:
-    Surface surfaces_[2];
+    Surface surface_;
     bool written_ = false;
 };
 

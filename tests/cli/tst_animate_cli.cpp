@@ -3,9 +3,11 @@
 // webpmux, frame names), bad options exit 2 naming the option, and neither a
 // failure nor an interrupt leaves anything behind.
 
+#include "render/pictures/Animation.h"
 #include "tests/support/ApngReader.h"
 #include "tests/support/CliRunner.h"
 #include "tests/support/MatrixOption.h"
+#include "tests/support/MemoryLimit.h"
 #include "tests/support/TempDir.h"
 
 #include <QDir>
@@ -44,6 +46,8 @@ private slots:
     void frameRangeParts_data();
     void frameRangeParts();
     void frameRangeTasksAtOnce();
+    void picturesStayWithinTheBound_data();
+    void picturesStayWithinTheBound();
 
 private:
     QString scene() const { return QString::fromStdString(fixtures.path("scene.4d")); }
@@ -548,6 +552,40 @@ void tst_AnimateCli::frameRangeTasksAtOnce()
         QVERIFY2(contents(QDir(folder).filePath(name)) ==
                      contents(QDir(dir.filePath("whole")).filePath(name)),
                  qPrintable(name));
+}
+
+// What an animation's pictures take (the threads' surfaces, the frames
+// waiting to be written, the encoder's copies) stays within the budget, at
+// sizes where it bounds the frames drawn at once: the most resident memory of
+// the run above that of a small one.
+void tst_AnimateCli::picturesStayWithinTheBound_data()
+{
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<QString>("frames");
+    QTest::newRow("WebP, 4096x4096") << "turn.webp" << "4096x4096" << "8";
+    QTest::newRow("APNG, 8192x8192") << "turn.png" << "8192x8192" << "2";
+    QTest::newRow("PNG frames, 4096x4096") << "frames/" << "4096x4096" << "16";
+}
+
+void tst_AnimateCli::picturesStayWithinTheBound()
+{
+    QFETCH(QString, out);
+    QFETCH(QString, size);
+    QFETCH(QString, frames);
+    if (kAddressSanitizer)
+        QSKIP("AddressSanitizer's own memory would count");
+    const QString input = qEnvironmentVariable("QUADRALIS_SOURCE_DIR") + "/data/120-cell.4d";
+    QTemporaryDir dir;
+    const QStringList common = {"animate", input, "-o", dir.filePath(out), "--spin", "XW=360", "--color-w",
+                                "--threads", "14"};
+    const CliPeak small = RunCliForPeakMemory(common + QStringList{"--size", "64x48", "--frames", "2"});
+    QCOMPARE(small.exitCode, 0);
+    const CliPeak large = RunCliForPeakMemory(common + QStringList{"--size", size, "--frames", frames});
+    QCOMPARE(large.exitCode, 0);
+    const double pictures = large.peakBytes - small.peakBytes;
+    QVERIFY2(pictures <= kAnimationMemoryBudget,
+             qPrintable(QString("%1 MiB above a small run").arg(pictures / (1 << 20), 0, 'f', 0)));
 }
 
 QTEST_GUILESS_MAIN(tst_AnimateCli)

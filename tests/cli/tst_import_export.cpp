@@ -240,7 +240,7 @@ void tst_ImportExport::importOutOfMemory()
     QVERIFY(needed > 0);
     QFile::remove(out);
     const rlim_t limit = needed + rlim_t(text.size()) + (256 << 10);
-    const CliResult r = RunCli({"import", path, "-o", out}, CliOptions{30000, {}, LimitInChild(RLIMIT_AS, limit)});
+    const CliResult r = RunCli({"import", path, "-o", out}, LimitedRun(LimitInChild(RLIMIT_AS, limit)));
     QCOMPARE(r.err, "quadralis-cli import: File cannot be read: " + path.toUtf8() + " (out of memory)\n");
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(!QFile::exists(out), "an import out of memory wrote its output");

@@ -5,11 +5,13 @@
 #include "tests/support/ApngReader.h"
 #include "tests/support/CliRunner.h"
 #include "tests/support/MatrixOption.h"
+#include "tests/support/MemoryLimit.h"
 #include "tests/support/TempDir.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace quadralis;
@@ -34,6 +36,10 @@ private slots:
     void fullDiskKeepsThePicture();
     void formatByNameOrExtension_data();
     void formatByNameOrExtension();
+    void pictureWithoutMemory_data();
+    void pictureWithoutMemory();
+    void threadsThatCannotStart_data();
+    void threadsThatCannotStart();
 
 private:
     FixtureDir fixtures;
@@ -425,6 +431,93 @@ void tst_RenderCli::formatByNameOrExtension()
     QFile file(output);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.read(magic.size()), magic);
+}
+
+// Under an address-space limit of what a small picture needs and 128 MiB
+// more, a surface of 8192 x 8192 (256 MiB) cannot be had: render and animate
+// say so and write nothing, instead of drawing into no memory.
+void tst_RenderCli::pictureWithoutMemory_data()
+{
+    QTest::addColumn<QStringList>("command");  // FILE and OUT follow
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");  // %1: OUT
+    QTest::newRow("render, PNG") << QStringList{"render"} << "picture.png"
+                                 << "quadralis-cli render: cannot write '%1': out of memory for a picture of 8192 x "
+                                    "8192 pixels\n";
+    QTest::newRow("animate, APNG") << QStringList{"animate", "--spin", "XW=90", "--frames", "2"} << "turn.png"
+                                   << "quadralis-cli animate: out of memory for a picture of 8192 x 8192 pixels\n";
+    QTest::newRow("animate, WebP") << QStringList{"animate", "--spin", "XW=90", "--frames", "2"} << "turn.webp"
+                                   << "quadralis-cli animate: cannot write '%1': out of memory for a picture of 8192 "
+                                      "x 8192 pixels\n";
+}
+
+void tst_RenderCli::pictureWithoutMemory()
+{
+    QFETCH(QStringList, command);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    if (kAddressSanitizer)
+        QSKIP("AddressSanitizer cannot run under an address-space limit");
+    const QString input = qEnvironmentVariable("QUADRALIS_SOURCE_DIR") + "/data/120-cell.4d";
+    QTemporaryDir folder;
+    const QString target = folder.filePath(out);
+    const QStringList small = command + QStringList{input, "-o", target, "--size", "64x48"};
+    const rlim_t needed = SmallestAddressSpace(small, rlim_t(16) << 20, rlim_t(1) << 30, 256 << 10);
+    QVERIFY(needed > 0);
+    QFile::remove(target);
+    const CliResult r = RunCli(command + QStringList{input, "-o", target, "--size", "8192x8192"},
+                               LimitedRun(LimitInChild(RLIMIT_AS, needed + (rlim_t(128) << 20))));
+    QCOMPARE(QString::fromUtf8(r.err), err.arg(target));
+    QCOMPARE(r.exitCode, 1);  // not ended by a signal
+    QCOMPARE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList());
+}
+
+// Where not one more thread can start (less than the 8 MiB of a thread's
+// stack beyond what one thread needs), the drawing goes on with the threads
+// there are, says so, and gives the same picture.
+void tst_RenderCli::threadsThatCannotStart_data()
+{
+    QTest::addColumn<QStringList>("oneThread");  // FILE and OUT follow
+    QTest::addColumn<QStringList>("moreThreads");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("render on the renderer's threads")
+        << QStringList{"render", "--size", "800x600"} << QStringList{"render", "--size", "800x600"} << "picture.png"
+        << "quadralis-cli render: only 1 of 8 drawing threads could be started; the picture was drawn on those\n";
+    QTest::newRow("animate, frames at once")
+        << QStringList{"animate", "--spin", "XW=360", "--frames", "16", "--threads", "1"}
+        << QStringList{"animate", "--spin", "XW=360", "--frames", "16", "--threads", "8"} << "turn.png"
+        << "quadralis-cli animate: only 1 of 8 frame threads could be started; the frames were drawn on those\n";
+}
+
+void tst_RenderCli::threadsThatCannotStart()
+{
+    QFETCH(QStringList, oneThread);
+    QFETCH(QStringList, moreThreads);
+    QFETCH(QString, out);
+    QFETCH(QString, note);
+    if (kAddressSanitizer)
+        QSKIP("AddressSanitizer cannot run under an address-space limit");
+    // A scene large enough for the renderer to hand its parts to the threads.
+    const CliResult made = RunCli({"generate", "clifford-torus", "64", "64"});
+    QCOMPARE(made.exitCode, 0);
+    const QString input = QString::fromStdString(fixtures.write("torus.4d", made.out));
+    QTemporaryDir folder;
+    const QString reference = folder.filePath("reference-" + out);
+    const QString target = folder.filePath(out);
+    const QStringList one = {"QUADRALIS_THREADS=1"};
+    const QStringList eight = {"QUADRALIS_THREADS=8"};
+    const rlim_t needed =
+        SmallestAddressSpace(oneThread + QStringList{input, "-o", reference}, rlim_t(16) << 20, rlim_t(1) << 30, 256 << 10, one);
+    QVERIFY(needed > 0);
+    CliOptions limited = LimitedRun(LimitInChild(RLIMIT_AS, needed + (rlim_t(4) << 20)));
+    limited.environment = eight;
+    const CliResult r = RunCli(moreThreads + QStringList{input, "-o", target}, limited);
+    QCOMPARE(QString::fromUtf8(r.err), note);
+    QCOMPARE(r.exitCode, 0);
+    QFile a(reference), b(target);
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    QCOMPARE(b.readAll(), a.readAll());
 }
 
 QTEST_GUILESS_MAIN(tst_RenderCli)

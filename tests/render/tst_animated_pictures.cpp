@@ -45,12 +45,12 @@ AnimationJob squareJob(int frames, std::vector<Spin> spins)
 }
 
 // What the renderer draws for frame k, turned here plane by plane.
-QImage referenceFrame(const AnimationJob &job, int k)
+QImage referenceFrame(const AnimationJob &job, int k, int width = kWidth, int height = kHeight)
 {
     GlobalVariables gv = job.scene;
     for (const Spin &spin : job.spins)
         RotateAll(gv, spin.plane.first, spin.plane.second, k * spin.degrees / job.frameCount);
-    RasterCanvas s0(kWidth, kHeight), s1(kWidth, kHeight);
+    RasterCanvas s0(width, height), s1(width, height);
     s0.SetPenWidth(job.view.PenWidth);
     s1.SetPenWidth(job.view.PenWidth);
     FrameRenderer(s0, s1).RenderScene(gv, job.view);
@@ -75,6 +75,8 @@ QByteArray readAll(const QString &path)
 }
 
 struct WebpFrames {
+    bool animated = false;  // the file holds an animation, not a still picture
+    int framesInFile = 0;
     int loopCount = -1;
     QList<QImage> images;
     QList<int> timestamps;  // when each frame ends, in ms
@@ -84,6 +86,11 @@ WebpFrames decodeWebp(const QByteArray &bytes)
 {
     WebpFrames out;
     WebPData data{reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size())};
+    if (WebPDemuxer *demux = WebPDemux(&data)) {
+        out.animated = WebPDemuxGetI(demux, WEBP_FF_FORMAT_FLAGS) & ANIMATION_FLAG;
+        out.framesInFile = int(WebPDemuxGetI(demux, WEBP_FF_FRAME_COUNT));
+        WebPDemuxDelete(demux);
+    }
     WebPAnimDecoderOptions options;
     WebPAnimDecoderOptionsInit(&options);
     options.color_mode = MODE_BGRA;
@@ -122,6 +129,8 @@ private slots:
     void apngFrameDelay();
     void webpLosslessFramesDecode();
     void webpLossyHoldsEveryFrame();
+    void webpIsAnAnimationWhateverItsFrames_data();
+    void webpIsAnAnimationWhateverItsFrames();
     void frameSequenceFiles();
     void pngOfAnyPicture_data();
     void pngOfAnyPicture();
@@ -235,6 +244,51 @@ void tst_AnimatedPictures::webpLossyHoldsEveryFrame()
     QCOMPARE(frames.images.size(), 3);
     QVERIFY(frames.images[0] != referenceFrame(job, 0));  // lossy: not pixel for pixel
     QVERIFY(readAll(lossy) != readAll(lossless));
+}
+
+void tst_AnimatedPictures::webpIsAnAnimationWhateverItsFrames_data()
+{
+    // The encoder merges frames that repeat the one before, and the container
+    // turns an animation of one whole frame into a still picture.
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<double>("degrees");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("framesInFile");
+    QTest::newRow("30 frames the same") << 30 << 0.0 << QSize(kWidth, kHeight) << 30;
+    QTest::newRow("one frame") << 1 << 360.0 << QSize(kWidth, kHeight) << 2;
+    QTest::newRow("1x1, three frames") << 3 << 360.0 << QSize(1, 1) << 3;
+    QTest::newRow("1x1, one frame") << 1 << 90.0 << QSize(1, 1) << 2;
+    QTest::newRow("frames that change") << 4 << 360.0 << QSize(kWidth, kHeight) << 4;
+}
+
+void tst_AnimatedPictures::webpIsAnAnimationWhateverItsFrames()
+{
+    QFETCH(int, frames);
+    QFETCH(double, degrees);
+    QFETCH(QSize, size);
+    QFETCH(int, framesInFile);
+    const AnimationJob job = squareJob(frames, {{kRotationPlanes[3], degrees}});
+    QTemporaryDir dir;
+    const QString path = dir.filePath("turn.webp");
+    std::string error;
+    const PictureSettings settings{size.width(), size.height(), frames, 25, -1};
+    QVERIFY2(writeAll(job, OpenWebpAnimWriter(path.toStdString(), settings, error).get(), error), error.c_str());
+    const WebpFrames webp = decodeWebp(readAll(path));
+    QVERIFY(webp.animated);
+    QCOMPARE(webp.framesInFile, framesInFile);
+    QCOMPARE(webp.loopCount, 0);
+    QCOMPARE(webp.images.size(), framesInFile);
+    // Every frame of the file shows the picture of its time, and the last ends
+    // when the animation does.
+    for (int i = 0; i < webp.images.size(); ++i) {
+        const int k = frames == 1 ? 0 : i;
+        QVERIFY2(webp.images[i] == referenceFrame(job, k, size.width(), size.height()),
+                 qPrintable(QString("frame %1").arg(i)));
+    }
+    QCOMPARE(webp.timestamps.last(), WebpFrameTimestamp(frames, 25));
+    if (frames > 1)
+        for (int k = 0; k < frames; ++k)
+            QCOMPARE(webp.timestamps[k], WebpFrameTimestamp(k + 1, 25));
 }
 
 void tst_AnimatedPictures::frameSequenceFiles()

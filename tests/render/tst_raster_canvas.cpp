@@ -7,6 +7,7 @@
 #include "render/RasterCanvas.h"
 #include "render/Renderer.h"
 #include "tests/render/SceneBuilder.h"
+#include "tests/support/MemoryLimit.h"
 
 #include <QRect>
 #include <QTest>
@@ -177,6 +178,8 @@ private slots:
     void ringLimits();
     void bringToFrontCallback();
     void copiesOfTheImageStayUntouched();
+    void pictureWithoutMemory_data();
+    void pictureWithoutMemory();
 
     void frameDots_data();
     void frameDots();
@@ -541,6 +544,49 @@ void tst_RasterCanvas::copiesOfTheImageStayUntouched()
     c.Segment(0, 0, 9, 9, 0xFFFFFF);
     QCOMPARE(shown.pixel(5, 5), kBlack);
     QCOMPARE(at(c, 5, 5), opaque(0xFFFFFF));
+}
+
+// Memory for the picture that cannot be had: the canvas says so, draws
+// nothing and does not crash, and a copy of its picture held elsewhere stays.
+void tst_RasterCanvas::pictureWithoutMemory_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<qint64>("headroom");
+    QTest::addColumn<bool>("holdCopy");
+    QTest::newRow("8192x8192 made in 64 MiB") << 8192 << (qint64(64) << 20) << false;
+    QTest::newRow("4096x4096 drawn on while shown, in 96 MiB") << 4096 << (qint64(96) << 20) << true;
+}
+
+void tst_RasterCanvas::pictureWithoutMemory()
+{
+    QFETCH(int, side);
+    QFETCH(qint64, headroom);
+    QFETCH(bool, holdCopy);
+    if (kAddressSanitizer)
+        QSKIP("AddressSanitizer cannot run under an address-space limit");
+    const ChildOutcome child = RunWithAddressSpaceHeadroom(headroom, [&] {
+        RasterCanvas c(side, side);
+        std::string report = c.failed() ? "failed at once" : "made";
+        const QImage shown = holdCopy ? c.image() : QImage();
+        c.SetMergePen();
+        c.Clear();
+        c.Dot(5, 5, 0xFFFFFF);
+        c.Segment(0, 0, float(side), float(side), 0xFF);
+        c.Circle(100, 100, 50, 0xFF00);
+        c.openLanes(2, nullptr);
+        c.laneDot(0, 7, 7, 0xFF);
+        c.laneSegment(1, 0, 9, 900, 9, 0xFF);
+        c.BringToFront();
+        report += c.failed() ? ", failed" : ", drawn";
+        report += c.image().isNull() ? ", no picture" : ", a picture";
+        if (holdCopy)
+            report += shown.pixel(5, 5) == kBlack ? ", copy untouched" : ", copy drawn into";
+        return report;
+    });
+    QVERIFY2(child.exited, "the canvas crashed");
+    QCOMPARE(child.exitCode, 0);
+    QCOMPARE(child.report, holdCopy ? QByteArray("made, failed, no picture, copy untouched")
+                                    : QByteArray("failed at once, failed, no picture"));
 }
 
 // Whole frames.

@@ -7,8 +7,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <QElapsedTimer>
+
+#include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace quadralis {
 
@@ -97,13 +104,60 @@ inline std::function<void()> LimitInChild(int resource, rlim_t bytes)
     };
 }
 
+// A run's exit code (-1 when a signal or the time ended it) and the most
+// resident memory it used, in bytes.
+struct CliPeak {
+    int exitCode = -1;
+    double peakBytes = 0;
+};
+
+inline CliPeak RunCliForPeakMemory(const QStringList &args, int timeoutMs = 120000)
+{
+    std::vector<QByteArray> words{QFile::encodeName(CliPath())};
+    for (const QString &a : args)
+        words.push_back(a.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        ::dup2(null, STDERR_FILENO);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    CliPeak peak;
+    if (child < 0)
+        return peak;
+    int status = 0;
+    rusage usage{};
+    QElapsedTimer clock;
+    clock.start();
+    while (::wait4(child, &status, WNOHANG, &usage) == 0) {
+        if (clock.elapsed() > timeoutMs) {
+            ::kill(child, SIGKILL);
+            ::wait4(child, &status, 0, &usage);
+            return peak;
+        }
+        ::usleep(10000);
+    }
+    peak.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    peak.peakBytes = double(usage.ru_maxrss) * 1024;
+    return peak;
+}
+
 // The smallest address-space limit, to within `step` bytes between `low`
 // and `high`, under which `args` ends with exit 0: what the program needs
 // for that job. 0 when it fails even at `high`.
-inline rlim_t SmallestAddressSpace(const QStringList &args, rlim_t low, rlim_t high, rlim_t step)
+inline rlim_t SmallestAddressSpace(const QStringList &args, rlim_t low, rlim_t high, rlim_t step,
+                                   const QStringList &environment = {})
 {
-    const auto succeeds = [&args](rlim_t limit) {
-        return RunCli(args, CliOptions{30000, {}, LimitInChild(RLIMIT_AS, limit)}).exitCode == 0;
+    const auto succeeds = [&](rlim_t limit) {
+        CliOptions options = LimitedRun(LimitInChild(RLIMIT_AS, limit));
+        options.environment = environment;
+        return RunCli(args, options).exitCode == 0;
     };
     if (!succeeds(high))
         return 0;
