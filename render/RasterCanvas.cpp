@@ -18,15 +18,8 @@ namespace {
 // Beyond 2^30 pixels a dot's or circle's centre cannot touch any surface
 // made here, and a rounded coordinate within it converts to int safely.
 constexpr double kFar = 1073741824.0;  // 2^30
-// A segment whose rounded ends lie within 2^62 pixels is stepped exactly
-// (128-bit integers). An end beyond it is first moved along the segment, in
-// long double from the other end, to the border of the box kFarBox around
-// the origin; only when the other end lies within kNearReach, so that the
-// moved end's error (about a pixel at 2^61) turns the segment where it
-// crosses the surface by less than 2^-20 pixels. Otherwise it is not drawn.
-constexpr double kExactReach = 4611686018427387904.0;  // 2^62
-constexpr long double kFarBox = 2305843009213693952.0L;  // 2^61
-constexpr double kNearReach = 1099511627776.0;  // 2^40
+// Segments far off follow SegmentPixelEnds (render/SegmentClip.h): ends
+// within kExactReach are stepped exactly (128-bit integers).
 constexpr double kMaxCircleRadius = 1048576.0;  // 2^20
 constexpr int kMaxPenWidth = 10;
 // Coordinates and surface sizes within which the clipping of a segment fits
@@ -246,11 +239,6 @@ void stepSegment(const Surface &s, Int a1, Int b1, Int a2, Int b2, int lo, int h
     stepRun<Merge, XMajor>(s, r, lo, hi, value);
 }
 
-// A segment between rounded pixel ends, within kExactReach.
-struct PixelSegment {
-    int64_t x1, y1, x2, y2;
-};
-
 // |b - a| for ends within kExactReach, where the difference may pass 2^63.
 uint64_t distance(int64_t a, int64_t b)
 {
@@ -284,27 +272,6 @@ void drawPixelSegment(const Surface &s, const PixelSegment &p, int lo, int hi, u
         stepPixelSegment<Merge, int64_t>(s, p, lo, hi, value);
     else
         stepPixelSegment<Merge, Wide>(s, p, lo, hi, value);
-}
-
-// The pixel ends of a segment between finite single-precision ends: rounded,
-// an end beyond kExactReach first moved in (see there). False when it is not
-// drawn.
-bool pixelEnds(double x1, double y1, double x2, double y2, PixelSegment &out)
-{
-    const double reach1 = std::max(std::fabs(x1), std::fabs(y1)), reach2 = std::max(std::fabs(x2), std::fabs(y2));
-    if (std::max(reach1, reach2) <= kExactReach) {
-        out = PixelSegment{static_cast<int64_t>(RoundHalfEven(x1)), static_cast<int64_t>(RoundHalfEven(y1)),
-                           static_cast<int64_t>(RoundHalfEven(x2)), static_cast<int64_t>(RoundHalfEven(y2))};
-        return true;
-    }
-    if (std::min(reach1, reach2) > kNearReach)
-        return false;  // both ends far off: no arithmetic here places it to a pixel
-    // The near end lies inside the box, so it stays; the far end moves.
-    long double ends[4] = {RoundHalfEven(x1), RoundHalfEven(y1), RoundHalfEven(x2), RoundHalfEven(y2)};
-    if (!ClipSegment<long double>(ends[0], ends[1], ends[2], ends[3], -kFarBox, -kFarBox, kFarBox, kFarBox))
-        return false;
-    out = PixelSegment{std::llrint(ends[0]), std::llrint(ends[1]), std::llrint(ends[2]), std::llrint(ends[3])};
-    return true;
 }
 
 template <bool Merge>
@@ -454,7 +421,7 @@ bool placeSegment(int width, int height, float x1, float y1, float x2, float y2,
                   Box &box)
 {
     if (width <= 0 || !std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2) ||
-        !pixelEnds(x1, y1, x2, y2, p))
+        !SegmentPixelEnds(x1, y1, x2, y2, p))
         return false;
     box = segmentBox(width, height, p, b);
     return !box.empty();

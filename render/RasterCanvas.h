@@ -23,7 +23,9 @@
 // pixels off (128-bit arithmetic). An end beyond that is first moved along
 // the segment, measured from the other end, to 2^61 pixels out, which shifts
 // the visible part by less than 2^-20 pixels when the other end lies within
-// 2^40 pixels; with both ends farther off the segment is not drawn.
+// 2^40 pixels; with both ends farther off the segment is not drawn (the rule
+// is SegmentPixelEnds in render/SegmentClip.h, which the vector canvas
+// follows too).
 // Coordinates that are not finite draw nothing. Dots whose centre lies beyond
 // 2^30 pixels and circles wider than 2^20 pixels in radius are not drawn.
 //

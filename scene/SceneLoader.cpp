@@ -64,7 +64,7 @@ std::optional<std::string> ReadSceneStandardInput(std::string &error)
         error = cannotRead(name, std::strerror(read.error));
         break;
     case Status::OutOfMemory:
-        error = outOfMemory(name);
+        error = OutOfMemoryMessage(name);
         break;
     case Status::Missing:
     case Status::Changed:  // a stream has neither

@@ -12,6 +12,12 @@ namespace {
 
 constexpr int kMaxPenWidth = 10;  // as on the raster canvas
 constexpr double kMaxCircleRadius = 1048576.0;  // 2^20, as on the raster canvas
+// A segment with an end within this reach is cut in double, measured from
+// that end, and keeps its ends' fractions of a pixel. One whose ends both lie
+// beyond it, which double would cut hundreds of pixels off, is placed as the
+// raster canvas places it: between its ends rounded to pixels (an end beyond
+// 2^62 moved in, or the segment left out, by SegmentPixelEnds), cut exactly.
+constexpr double kFractionReach = 67108864.0;  // 2^26
 
 uint64_t placeKey(float x, float y)
 {
@@ -111,6 +117,23 @@ void VectorCanvas::Segment(float x1, float y1, float x2, float y2, Rgb colour)
     if (width_ == 0 || !finite(x1, y1) || !finite(x2, y2))
         return;
     const int view = viewOfSegment(x1, y1, x2, y2);
+    const double margin = penWidth_;
+    const double reach1 = std::max(std::fabs(x1), std::fabs(y1)), reach2 = std::max(std::fabs(x2), std::fabs(y2));
+    if (std::min(reach1, reach2) > kFractionReach) {
+        // Both ends lie far outside the surface: cut to it grown by the pen
+        // width, in canvas coordinates (the brush centre moves it by at most
+        // half a pixel).
+        PixelSegment p;
+        double c[4];
+        const int64_t pen = penWidth_;
+        if (!SegmentPixelEnds(x1, y1, x2, y2, p) ||
+            !ClipPixelSegment(p, -pen, -pen, width_ + pen - 1, height_ + pen - 1, c[0], c[1], c[2], c[3]))
+            return;
+        const double shift = centre(0);
+        views_[view].push_back({VectorShape::Kind::Line, c[0] + shift, c[1] + shift, c[2] + shift, c[3] + shift,
+                                colour, penWidth_, merge_});
+        return;
+    }
     double ax = centre(x1), ay = centre(y1), bx = centre(x2), by = centre(y2);
     // Half a pixel on along the major axis past each end.
     const double dx = bx - ax, dy = by - ay;
@@ -121,7 +144,6 @@ void VectorCanvas::Segment(float x1, float y1, float x2, float y2, Rgb colour)
     ay -= ey;
     bx += ex;
     by += ey;
-    const double margin = penWidth_;
     if (!ClipSegment(ax, ay, bx, by, -margin, -margin, width_ + margin, height_ + margin))
         return;
     views_[view].push_back({VectorShape::Kind::Line, ax, ay, bx, by, colour, penWidth_, merge_});

@@ -19,7 +19,11 @@
 // What is skipped, as on the raster canvas: coordinates that are not finite,
 // circles with a radius beyond 2^20 or below 0. Clipping: a segment is cut to
 // the surface grown by the pen width, a dot or circle that cannot reach the
-// surface is left out, so the files hold only what can be seen.
+// surface is left out, so the files hold only what can be seen. A segment
+// whose ends both lie more than 2^26 pixels off is placed as the raster
+// canvas places it (SegmentPixelEnds: between its ends rounded to pixels, or
+// not at all) and cut exactly (ClipPixelSegment), so it crosses the surface
+// where the raster picture's does.
 //
 // Views: the renderer draws the first view's dots in pure blue and the second
 // view's in pure red, and ends every segment at dots of its own view. Each

@@ -123,6 +123,8 @@ private slots:
     void svgRendersLikeThePng();
     void pdfViewsLighten_data();
     void pdfViewsLighten();
+    void farOffSegmentWhereThePngIs_data();
+    void farOffSegmentWhereThePngIs();
 
 private:
     // Renders the scene (the hypercube by default) to `name` with `options`;
@@ -314,6 +316,67 @@ void tst_VectorCli::pdfViewsLighten()
     QCOMPARE(missing, 0);
     if (coincide)
         QCOMPARE(otherLit, 0);
+}
+
+void tst_VectorCli::farOffSegmentWhereThePngIs_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("reach");  // X of the ends, Y two fifths of it
+    for (const char *format : {"svg", "pdf"})
+        for (const char *reach : {"1e16", "1e17", "1e18"})
+            QTest::addRow("%s, %s", format, reach) << format << reach;
+}
+
+// A segment between two points far off on either side of the scene, whose
+// ends lie beyond the surface by far more than double precision can cut: the
+// vector picture's line runs where the PNG's pixels are (each lit pixel of
+// either has one of the other within a pixel), across the same columns;
+// where the ends are too far off for the raster canvas to place the line,
+// neither picture shows it.
+void tst_VectorCli::farOffSegmentWhereThePngIs()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, reach);
+    const QString drawer = QStandardPaths::findExecutable(format == "svg" ? "rsvg-convert" : "pdftoppm");
+    if (drawer.isEmpty())
+        QSKIP("rsvg-convert (librsvg2-bin) or pdftoppm (poppler-utils) is not installed");
+    const double x = reach.toDouble(), y = 0.4 * x;
+    const QString scene = QString::fromStdString(fixtures.write(
+        "far.4d", QString("[%1,%2,0,0]\r\n[%3,%4,0,0]\r\n(1-2)\r\n").arg(x).arg(y).arg(-x).arg(-y).toLatin1()));
+    const QStringList size = {"--size", "200x150"};
+    const QString vectorPath = render("far." + format, size, scene);
+    const QString pngPath = render("far.png", size, scene);
+    QVERIFY(!vectorPath.isEmpty() && !pngPath.isEmpty());
+    const QString drawn = QString::fromStdString(fixtures.path("far-drawn"));
+    QByteArray errors;
+    const QStringList args = format == "svg" ? QStringList{vectorPath, "-o", drawn + ".png"}
+                                             : QStringList{"-r", "96", "-aa", "no", "-aaVector", "no", "-png",
+                                                           "-singlefile", vectorPath, drawn};
+    QVERIFY2(run(drawer, args, errors), errors.constData());
+    const QImage fromVector = QImage(drawn + ".png").convertToFormat(QImage::Format_RGB32);
+    const QImage png(pngPath);
+    QCOMPARE(fromVector.size(), png.size());
+    const auto litColumns = [](const QImage &image, int threshold) {
+        int first = image.width(), last = -1;
+        for (int py = 0; py < image.height(); ++py)
+            for (int px = 0; px < image.width(); ++px)
+                if (brightness(image, px, py) > threshold) {
+                    first = std::min(first, px);
+                    last = std::max(last, px);
+                }
+        return std::pair(first, last);
+    };
+    const auto [first, last] = litColumns(png, 0);
+    if (last < 0) {  // not drawn: the ends lie too far off to be placed
+        QCOMPARE(litColumns(fromVector, 32).second, -1);
+        return;
+    }
+    QVERIFY2(last - first > 150, "the PNG's line crosses the picture");
+    QCOMPARE(farFrom(fromVector, 32, png, 0), 0);
+    QCOMPARE(farFrom(png, 0, fromVector, 0.5), 0);
+    const auto [vectorFirst, vectorLast] = litColumns(fromVector, 32);
+    QVERIFY2(std::abs(vectorFirst - first) <= 1 && std::abs(vectorLast - last) <= 1,
+             qPrintable(QString("columns %1..%2 against %3..%4").arg(vectorFirst).arg(vectorLast).arg(first).arg(last)));
 }
 
 QTEST_GUILESS_MAIN(tst_VectorCli)

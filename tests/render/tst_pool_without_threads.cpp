@@ -37,8 +37,8 @@ void tst_PoolWithoutThreads::everyTaskRuns()
     QFETCH(qint64, headroom);
     QFETCH(int, fewest);
     QFETCH(int, most);
-    if (kAddressSanitizer)
-        QSKIP("AddressSanitizer cannot run under an address-space limit");
+    if (kAddressSanitizer || kThreadSanitizer)
+        QSKIP("a sanitizer's shadow memory cannot run under an address-space limit");
     const ChildOutcome child = RunWithAddressSpaceHeadroom(headroom, [] {
         WorkerPool pool(32);
         std::vector<std::atomic<int>> calls(32);

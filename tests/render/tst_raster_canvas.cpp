@@ -562,8 +562,8 @@ void tst_RasterCanvas::pictureWithoutMemory()
     QFETCH(int, side);
     QFETCH(qint64, headroom);
     QFETCH(bool, holdCopy);
-    if (kAddressSanitizer)
-        QSKIP("AddressSanitizer cannot run under an address-space limit");
+    if (kAddressSanitizer || kThreadSanitizer)
+        QSKIP("a sanitizer's shadow memory cannot run under an address-space limit");
     const ChildOutcome child = RunWithAddressSpaceHeadroom(headroom, [&] {
         RasterCanvas c(side, side);
         std::string report = c.failed() ? "failed at once" : "made";

@@ -293,7 +293,11 @@ void tst_VectorCanvas::clipping_data()
     QTest::newRow("far left to the centre") << QList<float>{-1e6f, 40, 50, 40} << 1 << true;
     QTest::newRow("from the centre to far off") << QList<float>{50.25f, 40.5f, 3e37f, -1e37f} << 1 << true;
     QTest::newRow("from far off to the centre") << QList<float>{-1e30f, -7e29f, 50.25f, 40.5f} << 2 << true;
-    QTest::newRow("across, both ends far") << QList<float>{-3e38f, -2e38f, 3e38f, 2e38f} << 3 << true;
+    // Both ends beyond 2^62 pixels: left out, as on the raster canvas.
+    QTest::newRow("across, both ends beyond reach") << QList<float>{-3e38f, -2e38f, 3e38f, 2e38f} << 3 << false;
+    QTest::newRow("across, both ends 1e18 off") << QList<float>{-1e18f, -4e17f, 1e18f, 4e17f} << 1 << true;
+    QTest::newRow("across, both ends 4e18 off, pen 2") << QList<float>{4e18f, 1e18f, -4e18f, -1e18f} << 2 << true;
+    QTest::newRow("steep, both ends 3e17 off") << QList<float>{-7e15f, -3e17f, 7e15f, 3e17f} << 3 << true;
     QTest::newRow("through a corner region only") << QList<float>{-10, 8, 8, -10} << 2 << true;
     QTest::newRow("wholly above") << QList<float>{-10, -20, 110, -20} << 3 << false;
     QTest::newRow("wholly right, far") << QList<float>{1e9f, 0, 2e9f, 80} << 1 << false;
@@ -319,16 +323,18 @@ void tst_VectorCanvas::clipping()
         QVERIFY2(x >= -pen - 1e-9 && x <= 100 + pen + 1e-9, qPrintable(QString::number(x)));
     for (double y : {s.y1, s.y2})
         QVERIFY2(y >= -pen - 1e-9 && y <= 80 + pen + 1e-9, qPrintable(QString::number(y)));
-    // Both cut ends still lie on the segment, as exactly as its nearer end
-    // is given.
-    const double ax = centreOf(segment[0], pen), ay = centreOf(segment[1], pen);
-    const double bx = centreOf(segment[2], pen), by = centreOf(segment[3], pen);
+    // Both cut ends still lie on the segment: within a millionth of a pixel
+    // of it, worked out in long double from its nearer end (which is exact
+    // for ends that both lie far off: their coordinates are whole numbers).
+    const long double ax = centreOf(segment[0], pen), ay = centreOf(segment[1], pen);
+    const long double bx = centreOf(segment[2], pen), by = centreOf(segment[3], pen);
     const bool firstNearer = std::hypot(ax, ay) <= std::hypot(bx, by);
-    const double nx = firstNearer ? ax : bx, ny = firstNearer ? ay : by;
-    const double dx = bx - ax, dy = by - ay;
+    const long double nx = firstNearer ? ax : bx, ny = firstNearer ? ay : by;
+    const long double dx = bx - ax, dy = by - ay;
     for (auto [x, y] : {std::pair{s.x1, s.y1}, std::pair{s.x2, s.y2}}) {
-        const double off = std::fabs((x - nx) * dy - (y - ny) * dx) / std::hypot(dx, dy);
-        QVERIFY2(off < 1e-6 * (1 + std::hypot(nx, ny)), qPrintable(QString::number(off)));
+        const long double off = std::fabs((x - nx) * dy - (y - ny) * dx) / std::hypot(dx, dy);
+        QVERIFY2(off < 1e-6L * (1 + std::min<long double>(std::hypot(nx, ny), 1e6L)),
+                 qPrintable(QString::number(double(off))));
     }
 }
 
