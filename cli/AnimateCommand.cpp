@@ -243,24 +243,34 @@ int RunAnimate(const Arguments &args, std::ostream &, std::ostream &err)
     job.threads = o.threads > 0 ? o.threads : WorkerPool::defaultThreads();
     job.note = [&err](const std::string &note) { err << "quadralis-cli animate: " << note << '\n' << std::flush; };
 
-    std::signal(SIGINT, onInterrupt);
-    std::signal(SIGTERM, onInterrupt);
+    // Without SA_RESTART: a write that waits on a FIFO's slow reader is
+    // interrupted, so the run stops as it does between frames.
+    struct sigaction stopping {};
+    stopping.sa_handler = onInterrupt;
+    sigemptyset(&stopping.sa_mask);
+    sigaction(SIGINT, &stopping, nullptr);
+    sigaction(SIGTERM, &stopping, nullptr);
     std::unique_ptr<AnimationWriter> writer = std::get<AnimationOpener>(format->open)(o.output, settings, error);
     bool written = false;
+    bool partial = false;  // bytes went into the target itself
     ProgressLine progress(err, settings.framesTaken());
     if (writer) {
         written = WriteAnimation(job, *writer, interrupted, [&progress](int done) { progress(done); }, error);
         if (!written)
             progress.abandon();
+        partial = !written && writer->wroteIntoTarget();
     }
     writer.reset();  // an unfinished writer removes its temporary files
     // A signal that came while the finished file was being put in place is
     // too late to stop it: the output is whole, and the run succeeded.
     if (interrupted && !written) {
-        // Bytes that went to standard output cannot be taken back.
+        // Bytes that went to standard output, a FIFO or a device cannot be
+        // taken back.
+        const std::string target =
+            o.output == kStandardOutputPath ? std::string("standard output") : "'" + o.output + "'";
         Report(err, "animate",
-               o.output == kStandardOutputPath ? std::string("interrupted; standard output holds a part of the animation")
-                                               : "interrupted; nothing written to '" + o.output + "'");
+               partial ? "interrupted; " + target + " holds a part of the animation"
+                       : "interrupted; nothing written to " + target);
         // End as the signal would have ended the program.
         std::signal(interruptSignal, SIG_DFL);
         std::raise(interruptSignal);

@@ -5,35 +5,9 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
-#include <poll.h>
 #include <unistd.h>
 
 namespace quadralis {
-
-namespace {
-
-// Every byte to `fd`; 0 or the errno of the write that failed.
-int writeAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n > 0) {
-            bytes.remove_prefix(static_cast<size_t>(n));
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {  // a non-blocking pipe left to us
-            pollfd ready{fd, POLLOUT, 0};
-            ::poll(&ready, 1, -1);
-            continue;
-        }
-        return n < 0 ? errno : EIO;
-    }
-    return 0;
-}
-
-}  // namespace
 
 std::string MessagePrefix(std::string_view command)
 {
@@ -56,7 +30,7 @@ bool WriteStandardOutput(std::ostream &out, std::string_view bytes, std::string_
     if (&out == &std::cout) {
         if (!out.flush())  // what was streamed before goes first
             return fail(errno);
-        const int code = writeAll(STDOUT_FILENO, bytes);
+        const int code = WriteAll(STDOUT_FILENO, bytes);
         return code == 0 || fail(code);
     }
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -93,9 +93,12 @@ bool asksForHelp(const Arguments &args)
 int main(int argc, char **argv)
 {
     std::ios::sync_with_stdio(false);
-    // Past a file size limit a write then fails with EFBIG, which the commands
-    // report like a full disk, instead of the signal ending the process.
+    // Past a file size limit a write then fails with EFBIG, and into a pipe
+    // or FIFO whose reader went away with EPIPE, which the commands report
+    // like a full disk ("cannot write TARGET: Broken pipe"), instead of the
+    // signal ending the process without a word.
     std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
     const std::string first = argc >= 2 ? argv[1] : "";
     if (first == "--help" || first == "-h")
         return WriteStandardOutput(std::cout, usage(), "", std::cerr) ? 0 : 1;

@@ -1,5 +1,7 @@
 #include "render/WorkerPool.h"
 
+#include "render/StopSignals.h"
+
 #include <algorithm>
 #include <bit>
 #include <cctype>
@@ -66,6 +68,7 @@ void WorkerPool::start()
     // Workers 1, 2, ... until the system refuses one (no memory for its stack,
     // no threads left): the pool goes on with those it has, down to the caller
     // alone.
+    const StopSignalsBlocked startedWithoutThem;  // a stop signal goes to the caller
     try {
         workers_.reserve(static_cast<size_t>(threads_ - 1));
         for (int t = 1; t < threads_; ++t) {

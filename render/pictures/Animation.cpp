@@ -2,6 +2,7 @@
 
 #include "core/SceneMotion.h"
 #include "render/RasterCanvas.h"
+#include "render/StopSignals.h"
 #include "render/pictures/AnimationWriter.h"
 
 #include <algorithm>
@@ -196,6 +197,7 @@ bool writeInParallel(const AnimationJob &job, int threads, AnimationWriter &writ
     };
     std::vector<std::jthread> workers;
     try {
+        const StopSignalsBlocked startedWithoutThem;  // a stop signal goes to this thread, the writer
         workers.reserve(static_cast<size_t>(threads));
         for (int t = 0; t < threads; ++t)
             workers.emplace_back(work);
@@ -256,6 +258,7 @@ bool writeInParallel(const AnimationJob &job, int threads, AnimationWriter &writ
 bool WriteAnimation(const AnimationJob &job, AnimationWriter &writer, const std::atomic<bool> &cancel,
                     const std::function<void(int)> &progress, std::string &error)
 {
+    writer.watchCancel(cancel);
     const PictureSettings &size = writer.settings();
     const int threads =
         std::min({job.threads, size.framesTaken(), MaxAnimationThreads(size.width, size.height, writer.memory())});

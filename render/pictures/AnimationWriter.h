@@ -10,6 +10,7 @@
 
 #include <QImage>
 
+#include <atomic>
 #include <optional>
 #include <string>
 
@@ -49,6 +50,12 @@ public:
     virtual bool writePrepared(PreparedFrame frame, std::string &error) = 0;
     // What prepare() and writePrepared() hold, at most.
     virtual WriterMemory memory() const = 0;
+    // Whether bytes already went into the target itself (standard output, a
+    // FIFO, a device), where a run that stops cannot take them back.
+    virtual bool wroteIntoTarget() const { return false; }
+    // Hands the writer the run's flag to stop: once it is set, a write that
+    // waits on a slow reader ends.
+    virtual void watchCancel(const std::atomic<bool> &) {}
 
 protected:
     const PictureSettings settings_;

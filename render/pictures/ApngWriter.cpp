@@ -65,6 +65,9 @@ public:
 
     // A prepared frame is its compressed data: at most about the 3 bytes a
     // pixel of its rows (little for line drawings, but noise does not shrink).
+    bool wroteIntoTarget() const override { return file_.wroteIntoTarget(); }
+    void watchCancel(const std::atomic<bool> &cancel) override { file_.setCancel(&cancel); }
+
     WriterMemory memory() const override { return {0.75, 0}; }
 
     bool writePrepared(PreparedFrame frame, std::string &error) override

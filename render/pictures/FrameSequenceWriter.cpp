@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace quadralis {
 
@@ -57,6 +58,21 @@ std::string FrameNames::name(int k) const
     char number[16];
     std::snprintf(number, sizeof number, "%0*d", digits, k);
     return prefix + number + suffix;
+}
+
+std::optional<int> FrameNames::number(const std::string &fileName) const
+{
+    const size_t length = prefix.size() + static_cast<size_t>(digits) + suffix.size();
+    if (fileName.size() != length || fileName.compare(0, prefix.size(), prefix) != 0 ||
+        fileName.compare(length - suffix.size(), suffix.size(), suffix) != 0)
+        return std::nullopt;
+    int k = 0;
+    for (size_t i = prefix.size(); i < prefix.size() + static_cast<size_t>(digits); ++i) {
+        if (fileName[i] < '0' || fileName[i] > '9')
+            return std::nullopt;
+        k = k * 10 + (fileName[i] - '0');
+    }
+    return k;
 }
 
 std::optional<FrameNames> ParseFrameNames(const std::string &path, int frameCount, std::string &error)
@@ -164,13 +180,10 @@ public:
 
     bool writePrepared(PreparedFrame frame, std::string &error) override
     {
-        QFile file(temporary_->filePath(QString::fromStdString(names_.name(nextFrame_))));
-        const qint64 size = static_cast<qint64>(frame.compressed.size());
-        const bool ok = file.open(QIODevice::WriteOnly) && file.write(frame.compressed.data(), size) == size &&
-                        file.flush();
-        file.close();
-        if (!ok || file.error() != QFileDevice::NoError) {
-            error = CannotWrite(quotedPath(target(nextFrame_)), file.errorString().toStdString());
+        const std::string path = temporary_->filePath(QString::fromStdString(names_.name(nextFrame_))).toStdString();
+        std::string reason;
+        if (!WriteNewFile(path, frame.compressed, reason)) {
+            error = CannotWrite(quotedPath(target(nextFrame_)), reason);
             return false;
         }
         ++nextFrame_;
@@ -185,17 +198,11 @@ public:
                                     std::to_string(settings_.framesTaken()) + " frames were drawn");
             return false;
         }
-        // Same file system: each move is a rename, replacing an older frame
-        // of that name; the frames of a part leave the others alone.
-        const std::filesystem::path from = temporary_->path().toStdString();
-        for (int k = settings_.firstFrame; k < nextFrame_; ++k) {
-            std::error_code ec;
-            std::filesystem::rename(from / names_.name(k), target(k), ec);
-            if (ec) {
-                error = CannotWrite(quotedPath(target(k)), ec.message());
-                return false;
-            }
-        }
+        std::vector<std::string> fresh;
+        for (int k = settings_.firstFrame; k < nextFrame_; ++k)
+            fresh.push_back(names_.name(k));
+        if (!putInPlace(fresh, settings_.wholeRun() ? staleFrames() : std::vector<std::string>(), error))
+            return false;
         finished_ = true;
         temporary_->remove();
         return true;
@@ -204,6 +211,95 @@ public:
 private:
     // Where frame k goes.
     std::string target(int k) const { return (std::filesystem::path(folder().toStdString()) / names_.name(k)).string(); }
+
+    // The files of the folder that a longer run of the same names left: a
+    // number of the same digits at or past the frame count.
+    std::vector<std::string> staleFrames() const
+    {
+        std::vector<std::string> stale;
+        const QStringList entries = QDir(folder()).entryList(QDir::Files | QDir::System | QDir::Hidden);
+        for (const QString &entry : entries) {
+            const std::string name = entry.toStdString();
+            const std::optional<int> k = names_.number(name);
+            if (k && *k >= settings_.frameCount)
+                stale.push_back(name);
+        }
+        return stale;
+    }
+
+    // Puts the frames `fresh` (written into the temporary folder) in place as
+    // one set, and takes `stale` away: what stands at their names is first
+    // moved aside into a hidden folder beside them, then the new frames are
+    // moved in, and what was aside is removed. Every step is a rename in one
+    // file system. When a step fails, the steps before it are undone, so the
+    // folder is as it was. A name taken by a folder (or anything but a file)
+    // is refused before anything moves.
+    bool putInPlace(const std::vector<std::string> &fresh, const std::vector<std::string> &stale, std::string &error)
+    {
+        namespace fs = std::filesystem;
+        const fs::path here = folder().toStdString();
+        const fs::path made = temporary_->path().toStdString();
+        for (const std::string &name : fresh) {
+            std::error_code ec;
+            const fs::file_status status = fs::symlink_status(here / name, ec);
+            if (fs::is_directory(status)) {
+                error = CannotWrite(quotedPath((here / name).string()), std::strerror(EISDIR));
+                return false;
+            }
+            if (fs::exists(status) && !fs::is_regular_file(status) && !fs::is_symlink(status)) {
+                error = CannotWrite(quotedPath((here / name).string()), "it is not a file");
+                return false;
+            }
+        }
+        QTemporaryDir aside(QDir(folder()).filePath(".quadralis-old-frames-XXXXXX"));
+        if (!aside.isValid()) {
+            error = CannotWrite(quotedPath(here.string()), aside.errorString().toStdString());
+            return false;
+        }
+        const fs::path old = aside.path().toStdString();
+        std::vector<std::string> moved;   // now in `old`
+        std::vector<std::string> placed;  // now in `here`
+        auto undo = [&] {
+            bool restored = true;
+            std::error_code ec;
+            for (const std::string &name : placed) {
+                fs::rename(here / name, made / name, ec);
+                restored = restored && !ec;
+            }
+            for (const std::string &name : moved) {
+                fs::rename(old / name, here / name, ec);
+                restored = restored && !ec;
+            }
+            if (!restored) {  // what could not go back stays where it is now
+                aside.setAutoRemove(false);
+                error += "; the frames from before are in " + quotedPath(old.string());
+            }
+            return false;
+        };
+        std::vector<std::string> leaving = fresh;
+        leaving.insert(leaving.end(), stale.begin(), stale.end());
+        for (const std::string &name : leaving) {
+            std::error_code ec;
+            if (!fs::exists(fs::symlink_status(here / name, ec)))
+                continue;
+            fs::rename(here / name, old / name, ec);
+            if (ec) {
+                error = CannotWrite(quotedPath((here / name).string()), ec.message());
+                return undo();
+            }
+            moved.push_back(name);
+        }
+        for (const std::string &name : fresh) {
+            std::error_code ec;
+            fs::rename(made / name, here / name, ec);
+            if (ec) {
+                error = CannotWrite(quotedPath((here / name).string()), ec.message());
+                return undo();
+            }
+            placed.push_back(name);
+        }
+        return true;  // `aside` takes the old frames with it
+    }
     QString folder() const { return names_.folder.empty() ? QStringLiteral(".") : QString::fromStdString(names_.folder); }
 
     FrameNames names_;

@@ -5,7 +5,11 @@
 // - a pattern such as out/turn-%d.png or out/turn-%04d.png in an existing
 //   folder names each file, %d giving at least 4 digits and %0Nd exactly N.
 // The frames are written into a hidden temporary folder beside them, and
-// finish() moves them all into place: a run that stops early leaves nothing.
+// finish() puts them in place as one set, or not at all: a run that stops
+// early or fails leaves the folder as it was. A run of all the frames also
+// takes away the frames of these names that a longer run left (numbers at or
+// past the frame count); a run of a part (firstFrame..lastFrame) touches its
+// own frames alone.
 
 #include "render/pictures/AnimationWriter.h"
 
@@ -27,6 +31,8 @@ struct FrameNames {
     bool makeFolder = false;  // the folder does not exist yet
     // The file name (without the folder) of frame k.
     std::string name(int k) const;
+    // The frame number of a file name of these names, nullopt for another name.
+    std::optional<int> number(const std::string &fileName) const;
 };
 
 // The names of `frameCount` frames at `path`. Returns nullopt and sets

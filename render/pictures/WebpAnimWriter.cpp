@@ -82,6 +82,9 @@ public:
     // frame and a copy of it, and encodes the frame in up to four ways, each
     // with its own working memory: measured at 4096 x 4096, lossless and
     // lossy, 3.5 to 5.4 pictures besides the drawing surface.
+    bool wroteIntoTarget() const override { return file_.wroteIntoTarget(); }
+    void watchCancel(const std::atomic<bool> &cancel) override { file_.setCancel(&cancel); }
+
     WriterMemory memory() const override { return {1, 5.5}; }
 
     bool writePrepared(PreparedFrame frame, std::string &error) override

@@ -19,6 +19,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <map>
 
 using namespace quadralis;
 
@@ -48,6 +49,12 @@ private slots:
     void frameRangeTasksAtOnce();
     void picturesStayWithinTheBound_data();
     void picturesStayWithinTheBound();
+    void frameFolderIsReplacedAsASet_data();
+    void frameFolderIsReplacedAsASet();
+    void shorterRunTakesAwayItsStaleFrames_data();
+    void shorterRunTakesAwayItsStaleFrames();
+    void sameReasonForEveryFormat_data();
+    void sameReasonForEveryFormat();
 
 private:
     QString scene() const { return QString::fromStdString(fixtures.path("scene.4d")); }
@@ -586,6 +593,130 @@ void tst_AnimateCli::picturesStayWithinTheBound()
     const double pictures = large.peakBytes - small.peakBytes;
     QVERIFY2(pictures <= kAnimationMemoryBudget,
              qPrintable(QString("%1 MiB above a small run").arg(pictures / (1 << 20), 0, 'f', 0)));
+}
+
+// The contents of every entry of `folder` (a folder's as "<folder>").
+std::map<QString, QByteArray> snapshot(const QString &folder)
+{
+    std::map<QString, QByteArray> files;
+    for (const QString &name : entriesOf(folder)) {
+        const QString path = QDir(folder).filePath(name);
+        files[name] = QFileInfo(path).isDir() ? QByteArray("<folder>") : contents(path);
+    }
+    return files;
+}
+
+void tst_AnimateCli::frameFolderIsReplacedAsASet_data()
+{
+    QTest::addColumn<QString>("target");  // in the folder; "" is the folder itself
+    QTest::addColumn<QString>("blocked");  // the name taken by a folder
+    QTest::newRow("folder, a middle frame") << "" << "frame0003.png";
+    QTest::newRow("folder, the first frame") << "" << "frame0000.png";
+    QTest::newRow("pattern, the last frame") << "turn-%02d.png" << "turn-05.png";
+}
+
+// A run that cannot put one of its frames in place (a folder has the name)
+// fails before any frame is replaced: the folder is as it was, every frame of
+// the run before included, and nothing else is left in it.
+void tst_AnimateCli::frameFolderIsReplacedAsASet()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, blocked);
+    QTemporaryDir dir;
+    const QString out = target.isEmpty() ? dir.path() + "/" : dir.filePath(target);
+    const QStringList run{"--frames", "6", "--size", "80x60"};
+    CliResult r = RunCli(QStringList{"animate", scene(), "-o", out, "--spin", "XW=360"} + run);
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    QVERIFY(QFile::remove(dir.filePath(blocked)));
+    QVERIFY(QDir(dir.path()).mkdir(blocked));
+    const std::map<QString, QByteArray> before = snapshot(dir.path());
+    r = RunCli(QStringList{"animate", scene(), "-o", out, "--spin", "YZ=90"} + run);
+    QCOMPARE(QString::fromUtf8(r.err),
+             "quadralis-cli animate: cannot write '" + dir.filePath(blocked) + "': Is a directory\n");
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY(snapshot(dir.path()) == before);
+}
+
+void tst_AnimateCli::shorterRunTakesAwayItsStaleFrames_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QStringList>("second");  // the options of the second run
+    QTest::addColumn<QStringList>("left");    // the frames after it, from the first run or the second
+    QTest::newRow("folder, 10 then 5") << "" << QStringList{"--frames", "5"}
+                                       << QStringList{"2:0", "2:1", "2:2", "2:3", "2:4"};
+    QTest::newRow("pattern, 10 then 1") << "f%02d.png" << QStringList{"--frames", "1"} << QStringList{"2:0"};
+    QTest::newRow("pattern, 10 then 10") << "f%02d.png" << QStringList{"--frames", "10", "--spin", "YZ=30"}
+                                         << QStringList{"2:0", "2:1", "2:2", "2:3", "2:4", "2:5", "2:6", "2:7", "2:8",
+                                                        "2:9"};
+    QTest::newRow("folder, 10 then 12") << "" << QStringList{"--frames", "12"}
+                                        << QStringList{"2:0", "2:1", "2:2", "2:3", "2:4", "2:5", "2:6", "2:7",
+                                                       "2:8", "2:9", "2:10", "2:11"};
+    // A part of a run touches its own frames alone.
+    QTest::newRow("folder, a part 2:3 of 5") << "" << QStringList{"--frames", "5", "--frame-range", "2:3"}
+                                             << QStringList{"1:0", "1:1", "2:2", "2:3", "1:4", "1:5", "1:6", "1:7",
+                                                            "1:8", "1:9"};
+}
+
+// After 10 frames, a run of fewer into the same folder or pattern takes away
+// the frames past its own (so 'ffmpeg -i frame%04d.png' plays it alone);
+// files of other names, and frame numbers of other widths, stay.
+void tst_AnimateCli::shorterRunTakesAwayItsStaleFrames()
+{
+    QFETCH(QString, target);
+    QFETCH(QStringList, second);
+    QFETCH(QStringList, left);
+    QTemporaryDir dir, first, fresh;
+    const auto out = [&target](const QTemporaryDir &d) { return target.isEmpty() ? d.path() + "/" : d.filePath(target); };
+    const QStringList common{"animate", scene(), "--spin", "XW=360", "--size", "64x48"};
+    QStringList firstRun = common + QStringList{"--frames", "10", "-o"};
+    QVERIFY(RunCli(firstRun + QStringList{out(dir)}).exitCode == 0);
+    QVERIFY(RunCli(firstRun + QStringList{out(first)}).exitCode == 0);
+    const QStringList secondRun = common + second + QStringList{"-o"};
+    QVERIFY(RunCli(secondRun + QStringList{out(fresh)}).exitCode == 0);
+    QVERIFY(QFile(dir.filePath("notes.txt")).open(QIODevice::WriteOnly));
+    QVERIFY(QFile(dir.filePath("frame00012.png")).open(QIODevice::WriteOnly));
+    const CliResult r = RunCli(secondRun + QStringList{out(dir)});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    // What the folder holds: each frame from the run the row names (1 the
+    // first, 2 the second), and the two files of other names.
+    const std::map<QString, QByteArray> after = snapshot(dir.path());
+    std::map<QString, QByteArray> expected{{"notes.txt", {}}, {"frame00012.png", {}}};
+    for (const QString &entry : left) {
+        const int run = entry.section(':', 0, 0).toInt(), k = entry.section(':', 1).toInt();
+        const QString name = target.isEmpty() ? QString("frame%1.png").arg(k, 4, 10, QLatin1Char('0'))
+                                              : QString("f%1.png").arg(k, 2, 10, QLatin1Char('0'));
+        expected[name] = contents(QDir(run == 1 ? first.path() : fresh.path()).filePath(name));
+        QVERIFY2(!expected[name].isEmpty(), qPrintable(name));
+    }
+    QCOMPARE(after.size(), expected.size());
+    for (const auto &[name, bytes] : expected) {
+        QVERIFY2(after.count(name), qPrintable(name));
+        QVERIFY2(after.at(name) == bytes, qPrintable(name));
+    }
+}
+
+void tst_AnimateCli::sameReasonForEveryFormat_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("named");  // the file the message names
+    QTest::newRow("apng") << "turn.png" << "turn.png";
+    QTest::newRow("webp") << "turn.webp" << "turn.webp";
+    QTest::newRow("folder") << "frames/" << "frames/frame0000.png";
+    QTest::newRow("pattern") << "f%d.png" << "f0000.png";
+}
+
+// Past a file size limit that a frame's own file passes, every format names
+// the system's reason, as a full disk does.
+void tst_AnimateCli::sameReasonForEveryFormat()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, named);
+    QTemporaryDir dir;
+    const CliResult r = RunCli({"animate", qEnvironmentVariable("QUADRALIS_SOURCE_DIR") + "/data/120-cell.4d", "-o",
+                                dir.filePath(target), "--spin", "XW=360", "--frames", "3", "--color-w"},
+                               LimitedRun(LimitInChild(RLIMIT_FSIZE, 1024)));
+    QCOMPARE(QString::fromUtf8(r.err), "quadralis-cli animate: cannot write '" + dir.filePath(named) + "': File too large\n");
+    QCOMPARE(r.exitCode, 1);
 }
 
 QTEST_GUILESS_MAIN(tst_AnimateCli)
