@@ -30,9 +30,9 @@ namespace quadralis {
 
 namespace {
 
-constexpr int kMaxFrames = 10000;
-constexpr double kMinFps = 0.1;
-constexpr double kMaxFps = 1000;  // WebP frame times are whole milliseconds
+constexpr int kMaxFrames = kMaxAnimationFrames;
+constexpr double kMinFps = kMinAnimationFps;
+constexpr double kMaxFps = kMaxAnimationFps;
 
 struct AnimateOptions {
     std::string input;

@@ -4,7 +4,6 @@
 #include "core/SceneMotion.h"
 #include "core/QuotedText.h"
 #include "geometry/Item.h"
-#include "render/Renderer.h"
 #include "render/pictures/PictureWriter.h"
 
 #include <QString>
@@ -223,15 +222,6 @@ ViewState ApplyView(const ViewOptions &view, GlobalVariables &gv)
     ViewState shown = view.state;
     shown.Orientation = gv.Orientation;
     return shown;
-}
-
-bool RenderFrame(GlobalVariables &gv, const ViewState &view, PictureWriter &writer, std::string &error)
-{
-    writer.surface(0).SetPenWidth(view.PenWidth);
-    writer.surface(1).SetPenWidth(view.PenWidth);
-    FrameRenderer renderer(writer.surface(0), writer.surface(1));
-    renderer.RenderScene(gv, view);
-    return writer.writeFrame(gv.DrawBuffer, error);
 }
 
 }  // namespace quadralis

@@ -2,14 +2,14 @@
 // The view options shared by the picture commands (render, animate) and the
 // OBJ export: the surface size, turns, translation, camera distances, field
 // of view, the three Render panel flags, pen width and stereo depth, as a
-// table of options; the view they make; and one frame of a scene drawn in it
-// onto a PictureWriter.
+// table of options, and the view they make (drawn by RenderFrame).
 
 #include "cli/Options.h"
 #include "core/GlobalVariables.h"
 #include "core/ViewState.h"
 #include "geometry/MathProcs.h"
 #include "geometry/RotationPlanes.h"
+#include "render/pictures/PictureFrame.h"
 
 #include <optional>
 #include <string>
@@ -17,10 +17,6 @@
 #include <vector>
 
 namespace quadralis {
-
-class PictureWriter;
-
-inline constexpr int kMaxSurfaceSide = 8192;
 
 struct ViewOptions {
     int width = 640;
@@ -52,10 +48,5 @@ std::string PlaneNames();
 // (TransformAll, as TransformVector applies a matrix). Returns the view to
 // draw it in: the options' view in the orientation those turns give.
 ViewState ApplyView(const ViewOptions &view, GlobalVariables &gv);
-
-// Draws one frame of `gv` in `view` on the writer's two surfaces (given the
-// view's pen width) and hands the one in front to the writer. False and
-// `error` set when the writer fails.
-bool RenderFrame(GlobalVariables &gv, const ViewState &view, PictureWriter &writer, std::string &error);
 
 }  // namespace quadralis

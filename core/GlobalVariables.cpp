@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace quadralis {
 
@@ -29,6 +30,14 @@ bool SetCoordinate(GlobalVariables &gv, int axis, double value, int pointNumber)
     case 4: p.W = value; return true;
     default: return false;
     }
+}
+
+void SwapSceneArrays(GlobalVariables &a, GlobalVariables &b) noexcept
+{
+    a.Points.swap(b.Points);
+    a.Lines.swap(b.Lines);
+    std::swap(a.NumPoints, b.NumPoints);
+    std::swap(a.NumLines, b.NumLines);
 }
 
 void ResetRotation(GlobalVariables &gv)

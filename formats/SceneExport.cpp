@@ -134,4 +134,12 @@ std::string OneLineComment(std::string_view text)
     return line;
 }
 
+std::string ExportText(const GlobalVariables &gv, const ViewState &view, const SceneWriterInfo *writer,
+                       const std::string &source, const std::string &madeBy)
+{
+    ExportScene scene = writer ? writer->scene(gv, view) : LoadedScene(gv);
+    scene.geometry.description = OneLineComment("Exported from " + source);
+    return writer ? writer->write(scene.geometry) : WriteSceneTextMadeBy(scene.geometry, OneLineComment(madeBy));
+}
+
 }  // namespace quadralis

@@ -53,6 +53,13 @@ const std::vector<SceneWriterInfo> &SceneWriters();
 std::string ExportSummary(const ExportScene &scene, const SceneWriterInfo &writer);
 // The writer named `name`, nullptr for none.
 const SceneWriterInfo *FindSceneWriter(std::string_view name);
+// The scene of `gv` in `view` as the file text of `writer`, or, for no
+// writer, as ".4d" text of the scene itself (as skel writes it: the points as
+// loaded); its first comment says it was exported from `source`, the second
+// that `madeBy` wrote it.
+std::string ExportText(const GlobalVariables &gv, const ViewState &view, const SceneWriterInfo *writer,
+                       const std::string &source, const std::string &madeBy);
+
 // "skel|4off|obj".
 std::string SceneWriterNames();
 

@@ -62,6 +62,26 @@ std::string importScene(GlobalVariables &gv, const std::string &path, std::strin
     return format;
 }
 
+// Passes every request on, noting whether a new scene came on show.
+class NotingFrontend : public Frontend {
+public:
+    explicit NotingFrontend(Frontend &to) : to_(to) {}
+    void ShowMessage(const std::string &text) override { to_.ShowMessage(text); }
+    void SetCaption(const std::string &caption) override { to_.SetCaption(caption); }
+    void RenderScene() override { to_.RenderScene(); }
+    void SceneReplaced() override
+    {
+        replaced = true;
+        to_.SceneReplaced();
+    }
+    bool replaced = false;
+
+private:
+    Frontend &to_;
+};
+
+void openReporting(GlobalVariables &gv, const std::string &path, Frontend &frontend);
+
 }  // namespace
 
 bool ImportsByName(const std::string &path)
@@ -70,7 +90,15 @@ bool ImportsByName(const std::string &path)
     return std::find(known.begin(), known.end(), extensionOf(path)) != known.end();
 }
 
-void OpenSceneFile(GlobalVariables &gv, const std::string &path, Frontend &frontend)
+bool OpenSceneFile(GlobalVariables &gv, const std::string &path, Frontend &frontend)
+{
+    NotingFrontend noting(frontend);
+    openReporting(gv, path, noting);
+    return noting.replaced;
+}
+
+namespace {
+void openReporting(GlobalVariables &gv, const std::string &path, Frontend &frontend)
 {
     if (extensionOf(path) == "4d") {
         LoadSceneFile(gv, path, frontend);
@@ -89,6 +117,7 @@ void OpenSceneFile(GlobalVariables &gv, const std::string &path, Frontend &front
     }
     OpenSceneText(gv, std::move(*text), path, frontend);
 }
+}  // namespace
 
 std::string OpenSceneText(GlobalVariables &gv, std::string text, const std::string &name, Frontend &frontend)
 {

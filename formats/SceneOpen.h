@@ -19,8 +19,9 @@ namespace quadralis {
 // imported, and on success made current as a good load is (caption, flags,
 // CurrentFile, rotation reset, frame); a refusal shows "File cannot be
 // imported: PATH (line N: REASON)" and leaves the scene on show as it was.
-// Any other text goes to the scene parser as a ".4d" file's would.
-void OpenSceneFile(GlobalVariables &gv, const std::string &path, Frontend &frontend);
+// Any other text goes to the scene parser as a ".4d" file's would. Returns
+// whether the file became the scene on show.
+bool OpenSceneFile(GlobalVariables &gv, const std::string &path, Frontend &frontend);
 
 // OpenSceneFile for a text already read (from standard input): `name`
 // stands for the file in the messages, the caption and CurrentFile, and

@@ -103,7 +103,7 @@ void loadScene(GlobalVariables &gv, const std::string &path, Read read, Frontend
     case ParseOutcome::ParseOk:
         break;
     }
-    MakeLoadedSceneCurrent(gv, path, frontend);
+    MakeSceneCurrent(gv, path, SceneSource::File, frontend);
 }
 
 template <class Read>
@@ -121,11 +121,12 @@ void loadReporting(GlobalVariables &gv, const std::string &path, Read read, Fron
 
 }  // namespace
 
-void MakeLoadedSceneCurrent(GlobalVariables &gv, const std::string &path, Frontend &frontend)
+void MakeSceneCurrent(GlobalVariables &gv, const std::string &name, SceneSource source, Frontend &frontend)
 {
-    frontend.SetCaption("Quadralis: " + path);
+    frontend.SetCaption("Quadralis: " + name);
     gv.FileLoaded = true;
-    gv.CurrentFile = path;
+    if (source == SceneSource::File)
+        gv.CurrentFile = name;
     ResetRotation(gv);
     frontend.SceneReplaced();
     frontend.RenderScene();

@@ -37,10 +37,16 @@ inline constexpr const char *kStandardInputName = "standard input";
 // input (more than B bytes)").
 std::optional<std::string> ReadSceneStandardInput(std::string &error);
 
+// Where a new scene on show came from: a file (which becomes CurrentFile,
+// what Reload loads) or a generator (not a file: CurrentFile stays the last
+// file, as after the sphere creator).
+enum class SceneSource { File, Generated };
+
 // The steps of a good load once the scene arrays hold the new scene: the
-// caption "Quadralis: " + path, FileLoaded, CurrentFile, the rotation reset,
-// the frontend told that another scene is on show, and a frame.
-void MakeLoadedSceneCurrent(GlobalVariables &gv, const std::string &path, Frontend &frontend);
+// caption "Quadralis: " + name (the path, or what made the scene),
+// FileLoaded, CurrentFile (for a file), the rotation reset, the frontend told
+// that another scene is on show, and a frame.
+void MakeSceneCurrent(GlobalVariables &gv, const std::string &name, SceneSource source, Frontend &frontend);
 
 // "File cannot be read: PATH (out of memory)".
 std::string OutOfMemoryMessage(const std::string &path);

@@ -12,4 +12,8 @@ namespace quadralis {
 // each text line ended by CR LF. Numbers in the general form (15 significant digits).
 std::string WriteSceneText(const SceneGeometry &scene, const std::string &command);
 
+// The same with `madeBy` whole on the second comment line ("Made by: " + madeBy):
+// for scenes that no command made.
+std::string WriteSceneTextMadeBy(const SceneGeometry &scene, const std::string &madeBy);
+
 }  // namespace quadralis

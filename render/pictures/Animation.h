@@ -24,6 +24,12 @@ namespace quadralis {
 class AnimationWriter;
 struct WriterMemory;
 
+// What an animation may have: 1 to 10000 frames, at 0.1 to 1000 frames a
+// second (WebP frame times are whole milliseconds).
+inline constexpr int kMaxAnimationFrames = 10000;
+inline constexpr double kMinAnimationFps = 0.1;
+inline constexpr double kMaxAnimationFps = 1000;
+
 struct Spin {
     RotationPlane plane;
     double degrees = 0;  // the whole turn over the N frames

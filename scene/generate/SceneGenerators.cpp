@@ -210,12 +210,6 @@ double polygonRadius(int k) { return 0.5 / std::sin(kPi / k); }
 // ---------------------------------------------------------------------------
 // The generator table behind GenerateNamedScene.
 
-struct Parameter {
-    const char *name;
-    bool whole;      // a whole number of at least `minimum`
-    double minimum;  // only for whole numbers
-};
-
 struct SceneSize {
     double points;
     double lines;
@@ -225,7 +219,7 @@ using Values = std::vector<double>;
 
 struct Generator {
     SceneGeneratorInfo info;
-    std::vector<Parameter> parameters;
+    std::vector<GeneratorParameter> parameters;
     std::function<SceneSize(const Values &)> size;
     std::function<SceneGeometry(const Values &)> make;
     // In place of `make`, for one parameter that is text, not a number: reads
@@ -317,6 +311,13 @@ std::string AvailableGeneratorsText()
     return text;
 }
 
+std::vector<GeneratorParameter> GeneratorParameters(std::string_view name)
+{
+    const auto &table = generators();
+    const auto it = std::find_if(table.begin(), table.end(), [&](const Generator &g) { return name == g.info.name; });
+    return it == table.end() ? std::vector<GeneratorParameter>{} : it->parameters;
+}
+
 GenerateResult GenerateNamedScene(const std::vector<std::string> &args)
 {
     GenerateResult result;
@@ -345,7 +346,7 @@ GenerateResult GenerateNamedScene(const std::vector<std::string> &args)
     Values values;
     std::string command = generator.info.name;
     for (size_t i = 0; i < generator.parameters.size(); ++i) {
-        const Parameter &p = generator.parameters[i];
+        const GeneratorParameter &p = generator.parameters[i];
         const std::optional<double> v = ConvertDecimal(args[i + 1]);
         const bool usable = v && (!p.whole || (*v == std::floor(*v) && *v >= p.minimum));
         if (!usable) {

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,18 @@ struct SceneGeneratorInfo {
 
 // Every generator in the order 'generate' lists them.
 const std::vector<SceneGeneratorInfo> &SceneGenerators();
+
+// One parameter of a generator: a whole number of at least `minimum`, or any
+// number (or, for 'wythoff', the diagram's text).
+struct GeneratorParameter {
+    const char *name;  // "P"
+    bool whole;
+    double minimum;  // only for whole numbers
+};
+
+// The parameters of the generator named `name`, in order; empty for one
+// without any and for a name that is no generator's.
+std::vector<GeneratorParameter> GeneratorParameters(std::string_view name);
 
 // One line a generator, "  duoprism P Q   <summary>", each ended by '\n':
 // the list that usage messages show.

@@ -272,10 +272,15 @@ void tst_MainWindow::menus()
     QVERIFY(owner);
     QCOMPARE(owner->title(), menu);
     if (name == "mnuFileExit") {
-        const QList<QAction *> items = owner->actions();
-        QCOMPARE(items.size(), 4);
-        QVERIFY(items[2]->isSeparator());
-        QCOMPARE(items[3], action);
+        // The specified items in their order; the new ones between Reload and
+        // the separator above Exit.
+        QStringList items;
+        for (QAction *a : owner->actions())
+            items << (a->isSeparator() ? QString("-") : a->text());
+        QCOMPARE(items, (QStringList{"&Open...", "&Reload", "Open Recen&t", "-", "New &Polytope...", "-",
+                                     "Save &Image...", "Save &Animation...", "&Export Scene...", "-", "E&xit"}));
+        QCOMPARE(owner->actions()[9]->objectName(), QString("mnuFileBar1"));
+        QCOMPARE(owner->actions().last(), action);
     }
     if (menu == "Math Routines")
         QCOMPARE(owner->menuAction()->associatedObjects().first()->property("title").toString(), QString("&Tools"));

@@ -1,7 +1,9 @@
 #pragma once
-// The per-user settings the program stores at exit.
+// The per-user settings: the window's place stored at exit, and the files
+// opened last.
 
 #include <QString>
+#include <QVariant>
 
 #include <initializer_list>
 #include <utility>
@@ -18,5 +20,13 @@ QString SettingsFilePath();
 // nothing and returns false. Reading a FIFO there would block for good, and
 // the rename that puts the new file in place would replace a device node.
 bool StoreUserSettings(const QString &group, std::initializer_list<std::pair<QString, QString>> entries);
+
+// One entry of any type QSettings keeps (a list of texts, say), stored as
+// StoreUserSettings stores, under the same conditions.
+bool StoreUserSetting(const QString &group, const QString &key, const QVariant &value);
+
+// The entry `key` of section `group`; invalid where there is none, or where
+// the settings file (or its lock) is something other than a regular file.
+QVariant ReadUserSetting(const QString &group, const QString &key);
 
 }  // namespace quadralis

@@ -39,7 +39,7 @@ std::string ViewerHelpText(const std::string &dataFolder)
            "Files:\n"
            "  ~/.config/Quadralis/Quadralis.conf\n"
            "                     the main window's last place and size, written when it\n"
-           "                     closes\n";
+           "                     closes, and the files opened last (File > Open Recent)\n";
 }
 
 std::string ViewerVersionText()

@@ -5,6 +5,7 @@
 #include "scene/SceneLoader.h"
 #include "ui/main/CameraPanel.h"
 #include "ui/main/DisplaySurface.h"
+#include "ui/main/FileCommands.h"
 #include "ui/main/MotionControl.h"
 #include "ui/main/PanelControls.h"
 #include "ui/main/ProgramIcon.h"
@@ -21,6 +22,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QFileDialog>
 #include <QFile>
 #include <QLabel>
@@ -100,6 +104,7 @@ frmMain::frmMain(GlobalVariables &gv, QWidget *parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Quadralis"));
     setWindowIcon(ProgramIcon());
+    setAcceptDrops(true);
     setCentralWidget(new QWidget(this));
     centralWidget()->setObjectName(QStringLiteral("clientArea"));
     // The panels are laid out in twips for an 8-point sans serif.
@@ -184,6 +189,8 @@ void frmMain::createMenus()
     file->setObjectName(QStringLiteral("mnuFile"));
     addItem(file, "mnuFileOpen", QStringLiteral("&Open..."), &frmMain::mnuFileOpen_Click);
     addItem(file, "mnuFileReload", QStringLiteral("&Reload"), &frmMain::mnuFileReload_Click);
+    fileCommands_ = new FileCommands(gv_, *frontend_, *this);
+    fileCommands_->addMenuItems(file);
     file->addSeparator()->setObjectName(QStringLiteral("mnuFileBar1"));
     addItem(file, "mnuFileExit", QStringLiteral("E&xit"), &frmMain::close);
 
@@ -284,7 +291,7 @@ void frmMain::LoadSceneFile(const std::string &path)
 
 void frmMain::OpenSceneFile(const std::string &path)
 {
-    quadralis::OpenSceneFile(gv_, path, *frontend_);
+    fileCommands_->open(path);
 }
 
 void frmMain::setInstalledDataFolder(const QString &folder)
@@ -380,6 +387,7 @@ void frmMain::closeEvent(QCloseEvent *event)
                            {QStringLiteral("MainHeight"), QString::number(PixelsToTwips(outer.height(), d))}});
     }
     motion_->stop();
+    fileCommands_->stopAnimation();
     event->accept();
     endProgram_();
 }
@@ -394,8 +402,26 @@ void frmMain::mnuFileOpen_Click()
 
 void frmMain::mnuFileReload_Click()
 {
-    if (gv_.FileLoaded)
+    // After a generated scene with no file loaded before it there is no file to load.
+    if (gv_.FileLoaded && !gv_.CurrentFile.empty())
         OpenSceneFile(gv_.CurrentFile);
+}
+
+void frmMain::dragEnterEvent(QDragEnterEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!urls.isEmpty() && urls.front().isLocalFile())
+        event->acceptProposedAction();
+}
+
+void frmMain::dropEvent(QDropEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.front().isLocalFile())
+        return;
+    event->acceptProposedAction();
+    // The first of several files: a window shows one scene.
+    OpenSceneFile(QFile::encodeName(urls.front().toLocalFile()).toStdString());
 }
 
 void frmMain::sceneReplaced()

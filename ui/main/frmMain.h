@@ -27,6 +27,7 @@ namespace quadralis {
 
 class CameraPanel;
 class DisplaySurface;
+class FileCommands;
 class MotionControl;
 class RenderPanel;
 class RotationPanel;
@@ -66,7 +67,8 @@ public:
     void setOpenFileChooser(OpenFileChooser chooser);
 
     void LoadSceneFile(const std::string &path);
-    // A file of any format the program reads (OpenSceneFile), as File > Open does.
+    // A file of any format the program reads (OpenSceneFile), as File > Open
+    // does: one that opens goes first in Open Recent.
     void OpenSceneFile(const std::string &path);
     // Where the cursor files are taken from when the current folder has none.
     void setInstalledDataFolder(const QString &folder);
@@ -93,6 +95,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // A file dropped on the window is opened as File > Open opens it.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     // The window system's frame: moves, state changes and exposes run the
     // Resize rule again when the frame's size has changed since its last run.
     void moveEvent(QMoveEvent *event) override;
@@ -145,6 +150,7 @@ private:
     CameraPanel *fraCamera = nullptr;
     RenderPanel *fraRender = nullptr;
     MotionControl *motion_ = nullptr;
+    FileCommands *fileCommands_ = nullptr;
 
     QPointer<QWidget> sphereCreator_;
     QPointer<QWidget> matrixTool_;
