@@ -38,6 +38,8 @@ void SwapSceneArrays(GlobalVariables &a, GlobalVariables &b) noexcept
     a.Lines.swap(b.Lines);
     std::swap(a.NumPoints, b.NumPoints);
     std::swap(a.NumLines, b.NumLines);
+    std::swap(a.Faces, b.Faces);
+    std::swap(a.Cells, b.Cells);
 }
 
 void ResetRotation(GlobalVariables &gv)

@@ -68,8 +68,8 @@ void SizeArray(Vector4Array &array, int count);
 // stores nothing for any other axis. pointNumber must lie in 1..NumPoints.
 bool SetCoordinate(GlobalVariables &gv, int axis, double value, int pointNumber);
 
-// Exchanges the scenes of `a` and `b` (Points, Lines and their counts),
-// without allocating: a scene built whole beside the one on show takes its
+// Exchanges the scenes of `a` and `b` (Points, Lines, their counts, Faces
+// and Cells), without allocating: a scene built whole beside the one on show takes its
 // place only once nothing can fail.
 void SwapSceneArrays(GlobalVariables &a, GlobalVariables &b) noexcept;
 

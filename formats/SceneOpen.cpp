@@ -55,7 +55,7 @@ std::string importScene(GlobalVariables &gv, const std::string &path, std::strin
     const std::string format = result->scene->format;
     result.reset();
     try {
-        MakeLoadedSceneCurrent(gv, path, frontend);
+        MakeSceneCurrent(gv, path, SceneSource::File, frontend);
     } catch (const std::bad_alloc &) {
         frontend.ShowMessage(OutOfMemoryMessage(path));
     }

@@ -26,6 +26,9 @@ bool ShowGeneratedScene(GlobalVariables &gv, const std::vector<std::string> &arg
                                  (parser.messages.empty() ? std::string() : " (" + parser.messages.front() + ")"));
             return false;
         }
+        // The text holds points and lines; the faces and cells come along beside it.
+        next.Faces = result.scene->faces;
+        next.Cells = result.scene->cells;
         SwapSceneArrays(gv, next);
         MakeSceneCurrent(gv, result.command, SceneSource::Generated, frontend);
         return true;

@@ -11,7 +11,8 @@
 namespace quadralis {
 
 // Generates the scene that `args` names (as GenerateNamedScene takes them),
-// reads the ".4d" text 'generate' writes for it, and makes it current: the
+// reads the ".4d" text 'generate' writes for it (with the generator's faces
+// and cells beside its points and lines), and makes it current: the
 // caption "Quadralis: " + the canonical command ("duoprism 5 7"), FileLoaded
 // set, CurrentFile kept (a generated scene is no file), the rotation reset,
 // a frame. A refusal is shown through `frontend` and leaves the scene on

@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QtTest>
@@ -125,6 +126,14 @@ void tst_NewPolytope::namedEqualsGenerate()
     QCOMPARE(f.gv.Points, expected.Points);
     QCOMPARE(f.gv.Lines, expected.Lines);
     QCOMPARE(f.gv.RotatedPoints, f.gv.Points);
+    // With the faces and cells 'generate --format 4off' writes.
+    QByteArrayList counts;  // the header's V F E C: the first line of four numbers
+    for (const QByteArray &line : RunCli({"generate", name, "--format", "4off"}).out.split('\n'))
+        if (counts.isEmpty() && QRegularExpression("^[0-9]+ [0-9]+ [0-9]+ [0-9]+$").match(QString::fromLatin1(line)).hasMatch())
+            counts = line.split(' ');
+    QCOMPARE(counts.size(), 4);
+    QCOMPARE(f.gv.Faces.size(), counts[1].toInt());
+    QCOMPARE(f.gv.Cells.size(), counts[3].toInt());
     QCOMPARE(f.window->windowTitle(), "Quadralis: " + name);
     QVERIFY(f.gv.FileLoaded);
 }

@@ -150,7 +150,8 @@ void tst_SavePicture::exportEqualsCommandLine_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("cliFormat");
     QTest::newRow("nSKEL") << 1 << "scene.skel" << "skel";
-    QTest::newRow("OBJ, the view's shadow") << 2 << "scene.obj" << "obj";
+    QTest::newRow("4OFF") << 2 << "scene.4off" << "4off";
+    QTest::newRow("OBJ, the view's shadow") << 3 << "scene.obj" << "obj";
 }
 
 void tst_SavePicture::exportEqualsCommandLine()
