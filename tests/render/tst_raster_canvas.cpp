@@ -717,7 +717,7 @@ void tst_RasterCanvas::segmentBetweenTwoFarPoints()
     GlobalVariables gv = MakeScene({MakeVector4(1e17, 4e16, 0, 0), MakeVector4(-1e17, -4e16, 0, 0)}, {{1, 2}});
     renderer.RenderScene(gv, PanelView(gv));
     const RasterCanvas &c = gv.DrawBuffer == 0 ? surface0 : surface1;
-    float ends[4];
+    float ends[4] = {};
     const PixelMapping pixels = MapToSurface(200, 150, gv.ViewScale);
     QVERIFY(pixels.ToPixel(gv.ScreenPoints[1].X, gv.ScreenPoints[1].Y, ends[0], ends[1]));
     QVERIFY(pixels.ToPixel(gv.ScreenPoints[2].X, gv.ScreenPoints[2].Y, ends[2], ends[3]));

@@ -31,7 +31,7 @@ struct AnimationRequest {
     int frames = 6;
     QSize size{160, 120};
     bool alsoYZ = false;  // a second plane: YZ by 90 degrees beside XW by 360
-    QString format;       // chosen in the format box after the name is typed; empty: by the name
+    QString format{};     // chosen in the format box after the name is typed; empty: by the name
 };
 
 // Fills in Save Animation and presses OK.
