@@ -133,7 +133,7 @@ Options animateOptionTable(AnimateOptions &o)
 std::string usage()
 {
     AnimateOptions unused;
-    std::string text = "usage: quadralis-cli animate FILE -o OUT --spin PLANE=DEG [options]\n" +
+    std::string text = "Usage: quadralis-cli animate FILE -o OUT --spin PLANE=DEG [options]\n" +
                        OptionsUsage(animateOptionTable(unused));
     text += "Frame k of N turns the scene, after the --rotate turns in their order and any --matrix, by k*DEG/N\n"
             "in each --spin plane in the order given, one rotation per plane: the picture that\n"

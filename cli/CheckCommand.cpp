@@ -87,7 +87,7 @@ std::string summary(const GlobalVariables &gv, const std::string &input, const s
 std::string CheckHelp()
 {
     CheckOptions unused;
-    return "usage: quadralis-cli check FILE [--json]\n"
+    return "Usage: quadralis-cli check FILE [--json]\n"
            "Loads FILE (- for standard input) as the viewer does, a file of the OFF or SKEL family\n"
            "through its importer, and prints 'points V', one 'i X Y Z W' line a point, 'lines E' and\n"
            "one 'i FROM TO' line a line, 'faces F' and one 'i N P1 ... PN' line a face (its points in\n"

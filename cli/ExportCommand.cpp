@@ -67,7 +67,7 @@ std::string joined(const Arguments &args)
 std::string ExportHelp()
 {
     ExportOptions unused;
-    std::string text = "usage: quadralis-cli export FILE --format " + SceneWriterNames() + " [options] [-o OUT]\n" +
+    std::string text = "Usage: quadralis-cli export FILE --format " + SceneWriterNames() + " [options] [-o OUT]\n" +
                        "Loads FILE as the viewer does (a file of the OFF or SKEL family through its importer,\n"
                        "faces and cells kept) and writes its scene in another format.\n" +
                        OptionsUsage(exportOptionTable(unused)) + "formats:\n";

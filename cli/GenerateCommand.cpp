@@ -20,7 +20,7 @@ namespace quadralis {
 
 std::string GenerateHelp()
 {
-    return "usage: quadralis-cli generate NAME [params] [--format 4d|4off]\n"
+    return "Usage: quadralis-cli generate NAME [params] [--format 4d|4off]\n"
            "       quadralis-cli generate --list [--json]\n"
            "Writes a generated scene to standard output. NAME is one of:\n" +
            AvailableGeneratorsText() +

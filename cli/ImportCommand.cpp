@@ -74,7 +74,7 @@ int importInput(const ImportOptions &o, std::ostream &out, std::ostream &err)
 std::string ImportHelp()
 {
     ImportOptions unused;
-    std::string text = "usage: quadralis-cli import FILE [-o OUT.4d]\n"
+    std::string text = "Usage: quadralis-cli import FILE [-o OUT.4d]\n"
                        "Reads FILE in the format its first keyword names and writes the scene as \".4d\" text.\n" +
                        OptionsUsage(importOptionTable(unused)) + "keywords:\n";
     for (const SceneReaderInfo &r : SceneReaders())

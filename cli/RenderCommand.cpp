@@ -36,7 +36,7 @@ Options renderOptionTable(RenderOptions &o)
 std::string usage()
 {
     RenderOptions unused;
-    std::string text = "usage: quadralis-cli render FILE -o OUT [options]\n" + OptionsUsage(renderOptionTable(unused));
+    std::string text = "Usage: quadralis-cli render FILE -o OUT [options]\n" + OptionsUsage(renderOptionTable(unused));
     text += "formats:\n";
     for (const PictureFormat &f : PictureFormats())
         if (!f.animated())

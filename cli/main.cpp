@@ -24,7 +24,7 @@ struct Command {
 };
 
 int runVersion(const Arguments &args, std::ostream &out, std::ostream &err);
-std::string versionHelp() { return "usage: quadralis-cli version\nPrints the program's name and version.\n"; }
+std::string versionHelp() { return "Usage: quadralis-cli version\nPrints the program's name and version.\n"; }
 
 constexpr Command kCommands[] = {
     {"check", RunCheck, "load a scene file as the viewer does and print its points, lines, faces and cells", CheckHelp},
@@ -47,7 +47,7 @@ int runVersion(const Arguments &args, std::ostream &out, std::ostream &err)
 
 std::string usage()
 {
-    std::string text = "usage: quadralis-cli COMMAND [ARGS]\n"
+    std::string text = "Usage: quadralis-cli COMMAND [ARGS]\n"
                        "Checks, draws, animates, generates, imports and exports the \".4d\" scene files of\n"
                        "the Quadralis viewer, without a display.\n"
                        "\n"

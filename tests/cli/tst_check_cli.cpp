@@ -154,9 +154,9 @@ void tst_CheckCli::commandHelp_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QStringList>("mentions");
-    QTest::newRow("check") << "check" << QStringList{"usage: quadralis-cli check FILE", "lines E", "faces F", "cells C"};
-    QTest::newRow("render") << "render" << QStringList{"usage: quadralis-cli render", "--rotate PLANE=DEG", "--depth DEG"};
-    QTest::newRow("generate") << "generate" << QStringList{"usage: quadralis-cli generate", "600-cell", "duoprism P Q"};
+    QTest::newRow("check") << "check" << QStringList{"Usage: quadralis-cli check FILE", "lines E", "faces F", "cells C"};
+    QTest::newRow("render") << "render" << QStringList{"Usage: quadralis-cli render", "--rotate PLANE=DEG", "--depth DEG"};
+    QTest::newRow("generate") << "generate" << QStringList{"Usage: quadralis-cli generate", "600-cell", "duoprism P Q"};
 }
 
 void tst_CheckCli::commandHelp()
@@ -182,7 +182,7 @@ void tst_CheckCli::usage()
     else
         QVERIFY2(QString::fromUtf8(r.err).startsWith(errStart), r.err.constData());
     if (exitCode == 0)
-        QVERIFY(r.out.startsWith("usage: quadralis-cli"));
+        QVERIFY(r.out.startsWith("Usage: quadralis-cli"));
     if (exitCode != 0)
         QVERIFY(r.out.isEmpty());
 }

@@ -193,7 +193,7 @@ void tst_CliConventions::helpAnywhereInACommand()
 {
     const CliResult r = RunCli({"render", sourceData("hypercube.4d"), "--help"});
     QCOMPARE(r.exitCode, 0);
-    QVERIFY(r.out.startsWith("usage: quadralis-cli render FILE -o OUT [options]\n"));
+    QVERIFY(r.out.startsWith("Usage: quadralis-cli render FILE -o OUT [options]\n"));
     QVERIFY(r.out.contains("\n  -o, --output OUT "));
 }
 

@@ -305,12 +305,12 @@ void tst_ImportExport::helpListsTheTables()
 {
     const CliResult import = RunCli({"import", "--help"});
     QCOMPARE(import.exitCode, 0);
-    QVERIFY(import.out.startsWith("usage: quadralis-cli import FILE [-o OUT.4d]\n"));
+    QVERIFY(import.out.startsWith("Usage: quadralis-cli import FILE [-o OUT.4d]\n"));
     for (const SceneReaderInfo &r : SceneReaders())
         QVERIFY2(import.out.contains(QByteArray("  ") + r.keyword + ' '), r.keyword);
     const CliResult exportHelp = RunCli({"export", "--help"});
     QCOMPARE(exportHelp.exitCode, 0);
-    QVERIFY(exportHelp.out.startsWith("usage: quadralis-cli export FILE --format skel|4off|obj"));
+    QVERIFY(exportHelp.out.startsWith("Usage: quadralis-cli export FILE --format skel|4off|obj"));
     for (const SceneWriterInfo &w : SceneWriters())
         QVERIFY2(exportHelp.out.contains(QByteArray("\n  ") + w.name + ' '), w.name);
     const CliResult all = RunCli({"--help"});
