@@ -39,6 +39,8 @@
 
 #include <algorithm>
 
+#include <malloc.h>
+
 using namespace quadralis;
 
 namespace {
@@ -179,14 +181,15 @@ void BM_AnimateMemory(benchmark::State &state)
     for (auto _ : state) {
         QTemporaryDir dir;
         std::string error;
-        std::unique_ptr<PictureWriter> writer = openWriter(format, dir, settings, error);
+        ::malloc_trim(0);  // memory freed by the runs before goes back, so it does not hide this run's
+        start = residentMemory();
+        resetPeakMemory();
+        std::unique_ptr<PictureWriter> writer = openWriter(format, dir, settings, error);  // the encoder's canvases count
         auto *animation = static_cast<AnimationWriter *>(writer.get());
         if (writer) {
             threads = std::min({job.threads, job.frameCount, MaxAnimationThreads(side, side, animation->memory())});
             bound = AnimationMemory(side, side, threads, animation->memory());
         }
-        start = residentMemory();
-        resetPeakMemory();
         if (!writer || !WriteAnimation(job, *animation, cancel, [](int) {}, error)) {
             state.SkipWithError(error.c_str());
             return;

@@ -29,16 +29,19 @@ double pictureBytes(int width, int height)
 
 double AnimationMemory(int width, int height, int threads, const WriterMemory &writer)
 {
-    // One frame at a time: the surface, the frame being written and the
-    // writer's copies; frames at once add a waiting frame for each thread.
+    // One frame at a time: the surface, what preparing keeps, the frame being
+    // written and the writer's copies; frames at once add a waiting frame for
+    // each thread.
     const double waiting = threads > 1 ? threads * writer.prepared : 0;
-    return pictureBytes(width, height) * (threads + waiting + writer.prepared + writer.working);
+    return pictureBytes(width, height) *
+           (threads * (1 + writer.preparing) + waiting + writer.prepared + writer.working);
 }
 
 int MaxAnimationThreads(int width, int height, const WriterMemory &writer)
 {
     const double pictures = kAnimationMemoryBudget / pictureBytes(width, height);
-    const double threads = (pictures - writer.prepared - writer.working) / (1 + writer.prepared);
+    const double threads =
+        (pictures - writer.prepared - writer.working) / (1 + writer.preparing + writer.prepared);
     return std::clamp(static_cast<int>(std::min(threads, 1024.0)), 1, 1024);
 }
 

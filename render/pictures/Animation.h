@@ -57,11 +57,12 @@ struct AnimationJob {
 inline constexpr double kAnimationMemoryBudget = 1024.0 * 1024 * 1024;
 
 // How many frames may be drawn at once at this surface size for a writer
-// that holds `writer`: each thread holds its surface and a prepared frame
-// waiting to be written, one more prepared frame is being written, and the
-// writer keeps its working copies; all of them together stay within
-// kAnimationMemoryBudget. At least 1: one frame is always drawn, even where
-// that alone takes more (WebP above about 6500 x 6500 pixels).
+// that holds `writer`: each thread holds its surface, what it keeps to
+// prepare frames and a prepared frame waiting to be written, one more
+// prepared frame is being written, and the writer keeps its working copies;
+// all of them together stay within kAnimationMemoryBudget. At least 1: one
+// frame is always drawn, even where that alone takes more (WebP above about
+// 5800 x 5800 pixels).
 int MaxAnimationThreads(int width, int height, const WriterMemory &writer);
 
 // The pictures an animation of `threads` frames at once holds at most, in

@@ -27,8 +27,9 @@ struct PreparedFrame {
 // its frame size (4 bytes a pixel), for the bound on what an animation holds
 // (MaxAnimationThreads).
 struct WriterMemory {
-    double prepared = 0;  // each prepared frame, waiting to be written or being written
-    double working = 0;   // held throughout the writing: an encoder's own copies
+    double prepared = 0;   // each prepared frame, waiting to be written or being written
+    double preparing = 0;  // what each thread that prepares frames keeps for it (buffers kept from frame to frame)
+    double working = 0;    // held throughout the writing: an encoder's own copies
 };
 
 class AnimationWriter : public PictureWriter {

@@ -63,12 +63,14 @@ public:
         return prepared;
     }
 
-    // A prepared frame is its compressed data: at most about the 3 bytes a
-    // pixel of its rows (little for line drawings, but noise does not shrink).
     bool wroteIntoTarget() const override { return file_.wroteIntoTarget(); }
     void watchCancel(const std::atomic<bool> &cancel) override { file_.setCancel(&cancel); }
 
-    WriterMemory memory() const override { return {0.75, 0}; }
+    // A prepared frame is its compressed data: at most about the 3 bytes a
+    // pixel of its rows (little for line drawings, but noise does not shrink).
+    // Each thread that compresses keeps the filtered rows and room for the
+    // stream (CompressPngImage); the frame's chunks are one more copy here.
+    WriterMemory memory() const override { return {0.75, 1.5, 0.75}; }
 
     bool writePrepared(PreparedFrame frame, std::string &error) override
     {

@@ -175,8 +175,9 @@ public:
     }
 
     // A prepared frame is its PNG file: at most about the 3 bytes a pixel of
-    // its rows.
-    WriterMemory memory() const override { return {0.75, 0}; }
+    // its rows. Each thread that encodes keeps the filtered rows and room for
+    // the stream, and has the stream once more while the file is made of it.
+    WriterMemory memory() const override { return {0.75, 2.25, 0}; }
 
     bool writePrepared(PreparedFrame frame, std::string &error) override
     {

@@ -77,15 +77,16 @@ public:
         return prepared;
     }
 
-    // A prepared frame is the picture itself (a copy, once its thread draws
-    // the next frame). The encoder keeps the canvas before and after the
-    // frame and a copy of it, and encodes the frame in up to four ways, each
-    // with its own working memory: measured at 4096 x 4096, lossless and
-    // lossy, 3.5 to 5.4 pictures besides the drawing surface.
     bool wroteIntoTarget() const override { return file_.wroteIntoTarget(); }
     void watchCancel(const std::atomic<bool> &cancel) override { file_.setCancel(&cancel); }
 
-    WriterMemory memory() const override { return {1, 5.5}; }
+    // A prepared frame is the picture itself (a copy, once its thread draws
+    // the next frame). The encoder keeps the canvas before and after the
+    // frame and a copy of it, and encodes the frame in several ways, each
+    // with its own working memory: on the 120-cell coloured by W, measured
+    // at 2048, 4096 and 8192 pixels square, 6.4 pictures lossless and 5.4
+    // lossy besides the drawing surface (plainer frames take less).
+    WriterMemory memory() const override { return {1, 0, 7}; }
 
     bool writePrepared(PreparedFrame frame, std::string &error) override
     {
