@@ -40,6 +40,7 @@ struct AnimateOptions {
     std::string format;
     ViewOptions view;
     std::vector<Spin> spins;
+    std::optional<SectionSweep> sweep;
     int frames = 120;
     double fps = 30;
     int quality = -1;
@@ -67,6 +68,19 @@ std::optional<std::pair<int, int>> readFrameRange(const std::string &text, int f
     if (!first || !last || *first > *last)
         return std::nullopt;
     return std::pair{*first, *last};
+}
+
+// "AXIS=A:B".
+std::optional<SectionSweep> readSweep(const std::string &text)
+{
+    const size_t colon = text.find(':');
+    SectionPlane from;
+    if (colon == std::string::npos || !ReadSectionPlane(text.substr(0, colon), from))
+        return std::nullopt;
+    const std::optional<double> to = ConvertDecimal(std::string_view(text).substr(colon + 1));
+    if (!to)
+        return std::nullopt;
+    return SectionSweep{from.axis, from.depth, *to};
 }
 
 // A row reading a whole number low..high into `target`.
@@ -103,6 +117,13 @@ Options animateOptionTable(AnimateOptions &o)
                    o.spins.push_back(Spin{*plane, degrees});
                    return true;
                }},
+        Option{"--sweep", "", "AXIS=A:B",
+               "move the cross-section's hyperplane (as --slice AXIS=D) from D = A to D = B over the frames",
+               [&o](const std::string &value, std::string &problem) {
+                   o.sweep = readSweep(value);
+                   problem = "expected AXIS=A:B with AXIS one of X Y Z W and A, B numbers, got '" + value + "'";
+                   return o.sweep.has_value();
+               }},
         wholeRow("--frames", "N", "frames 1.." + std::to_string(kMaxFrames) + " (default 120)", o.frames, 1,
                  kMaxFrames),
         Option{"--fps", "", "F", "frames per second, 0.1..1000 (default 30)",
@@ -133,12 +154,13 @@ Options animateOptionTable(AnimateOptions &o)
 std::string usage()
 {
     AnimateOptions unused;
-    std::string text = "Usage: quadralis-cli animate FILE -o OUT --spin PLANE=DEG [options]\n" +
+    std::string text = "Usage: quadralis-cli animate FILE -o OUT --spin PLANE=DEG|--sweep AXIS=A:B [options]\n" +
                        OptionsUsage(animateOptionTable(unused));
     text += "Frame k of N turns the scene, after the --rotate turns in their order and any --matrix, by k*DEG/N\n"
             "in each --spin plane in the order given, one rotation per plane: the picture that\n"
             "'render --rotate ... --rotate PLANE=k*DEG/N' draws (after a --matrix, a --matrix of that turn).\n"
-            "A spin of 360 loops without a jump.\n";
+            "A spin of 360 loops without a jump. With --sweep AXIS=A:B frame k shows the cross-section at\n"
+            "D = A + (B - A)*k/(N - 1), the picture of 'render --slice AXIS=D' (with or without --spin).\n";
     text += "formats:\n";
     for (const PictureFormat &f : PictureFormats())
         if (f.animated())
@@ -208,8 +230,13 @@ int RunAnimate(const Arguments &args, std::ostream &, std::ostream &err)
         return fault("FILE", "missing the scene file");
     if (o.output.empty())
         return fault("-o", "missing the output (-o OUT)");
-    if (o.spins.empty())
-        return fault("--spin", "missing: nothing would turn (give --spin PLANE=DEG, e.g. --spin XW=360)");
+    if (o.spins.empty() && !o.sweep)
+        return fault("--spin", "missing: nothing would move (give --spin PLANE=DEG, e.g. --spin XW=360, or "
+                               "--sweep AXIS=A:B)");
+    if (o.sweep && o.view.state.Section.On)
+        return fault("--slice", "--sweep moves the cross-section; give one of them");
+    if (o.view.sectionOnly && !o.sweep && !o.view.state.Section.On)
+        return fault("--section-only", "needs the cross-section (--slice AXIS=D or --sweep AXIS=A:B)");
     std::string error;
     const PictureFormat *format = FindPictureFormat(o.output, o.format, true, error);
     if (!format)
@@ -237,6 +264,7 @@ int RunAnimate(const Arguments &args, std::ostream &, std::ostream &err)
         return 1;
     job.view = ApplyView(o.view, job.scene);
     job.spins = o.spins;
+    job.sweep = o.sweep;
     job.frameCount = o.frames;
     // Frames at once beat the renderer's own threads for an animation (see
     // bench_animate): one frame per core this process may run on.

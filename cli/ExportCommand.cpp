@@ -19,7 +19,7 @@ namespace {
 
 // The view options that shape the 3D shadow: the first perspective stage
 // reads the turns, the translation and the W distance.
-constexpr const char *kShadowOptions[] = {"--rotate", "--matrix", "--translate", "--zoom"};
+constexpr const char *kShadowOptions[] = {"--rotate", "--matrix", "--translate", "--zoom", "--slice"};
 
 struct ExportOptions {
     std::string input;
@@ -73,10 +73,12 @@ std::string ExportHelp()
                        OptionsUsage(exportOptionTable(unused)) + "formats:\n";
     for (const SceneWriterInfo &w : SceneWriters())
         text += UsageLine(w.name, w.summary);
-    text += "FILE may be - for standard input, OUT - for standard output. The view options are for obj,\n"
-            "set as for 'render'; its shadow uses the W distance of --zoom. Lines that name no point are\n"
-            "left out; so, in obj, are the points whose projection fails and their lines, and in 4off\n"
-            "the lines that are no face's edge (4OFF holds no other lines).\n";
+    text += "FILE may be - for standard input, OUT - for standard output. The view options are for obj\n"
+            "and stl, set as for 'render'; the shadow uses the W distance of --zoom. With --slice AXIS=D\n"
+            "obj and stl write the cross-section as a solid, in the other three axes of the view's frame,\n"
+            "its faces turned outwards. Lines that name no point are left out; so, in obj, are the points\n"
+            "whose projection fails and their lines, and in 4off the lines that are no face's edge (4OFF\n"
+            "holds no other lines).\n";
     return text;
 }
 
@@ -93,6 +95,12 @@ int RunExport(const Arguments &args, std::ostream &out, std::ostream &err)
     if (!o.writer->viewed && !o.firstViewOption.empty())
         return UsageFault("export", o.firstViewOption,
                           std::string("the ") + o.writer->name + " format is written without the view", err),
+               2;
+    if (o.writer->slice == SliceUse::Needed && !o.view.state.Section.On)
+        return UsageFault("export", "--slice",
+                          std::string("missing: the ") + o.writer->name + " format writes the cross-section "
+                                                                          "(--slice AXIS=D)",
+                          err),
                2;
 
     GlobalVariables gv;

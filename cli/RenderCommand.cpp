@@ -56,6 +56,8 @@ int RunRender(const Arguments &args, std::ostream &, std::ostream &err)
         return UsageFault("render", "FILE", "missing the scene file", err), 2;
     if (o.output.empty())
         return UsageFault("render", "-o", "missing the output file (-o OUT)", err), 2;
+    if (o.view.sectionOnly && !o.view.state.Section.On)
+        return UsageFault("render", "--section-only", "needs the cross-section (--slice AXIS=D)", err), 2;
     std::string error;
     const PictureFormat *format = FindPictureFormat(o.output, o.format, false, error);
     if (!format)

@@ -210,7 +210,46 @@ Options ViewOptionTable(ViewOptions &view)
             [](const std::string &v) { return wholeNumber(v, 1, 10); }, "expected a whole number 1..10"),
         valueRow("--depth", "DEG", "angle between the stereo views (default 10)", view.state.StereoDepth, anyNumber,
                  "expected a number of degrees"),
+        Option{"--slice", "", "AXIS=D",
+               "the cross-section where the turned, moved scene has AXIS (X, Y, Z or W) equal to D, drawn over "
+               "the dimmed wireframe",
+               [&view](const std::string &value, std::string &problem) {
+                   if (!ReadSectionPlane(value, view.state.Section.Plane)) {
+                       problem = "expected AXIS=D with AXIS one of X Y Z W and D a number, got '" + value + "'";
+                       return false;
+                   }
+                   view.state.Section.On = true;
+                   return true;
+               }},
+        Option{"--section-only", "", "", "with --slice or --sweep: the cross-section alone, no wireframe",
+               [&view](const std::string &, std::string &) {
+                   view.state.Section.Style = SectionStyle::Only;
+                   view.sectionOnly = true;
+                   return true;
+               }},
     };
+}
+
+bool ReadSectionPlane(const std::string &text, SectionPlane &plane)
+{
+    const size_t eq = text.find('=');
+    const std::optional<int> axis = eq == 1 ? SectionAxisNamed(text[0]) : std::nullopt;
+    const std::optional<double> depth = axis ? ConvertDecimal(std::string_view(text).substr(2)) : std::nullopt;
+    if (!depth)
+        return false;
+    plane = SectionPlane{*axis, *depth};
+    return true;
+}
+
+std::optional<int> SectionAxisNamed(char name)
+{
+    switch (name) {
+    case 'X': case 'x': return 0;
+    case 'Y': case 'y': return 1;
+    case 'Z': case 'z': return 2;
+    case 'W': case 'w': return 3;
+    default: return std::nullopt;
+    }
 }
 
 ViewState ApplyView(const ViewOptions &view, GlobalVariables &gv)

@@ -24,17 +24,24 @@ struct ViewOptions {
     std::vector<std::pair<const RotationPlane *, double>> rotations;  // --rotate, in the order given
     std::vector<Matrix4> matrices;  // --matrix, in the order given
     ViewState state = StartView();  // the start view with what the options set; no turn
+    bool sectionOnly = false;       // --section-only was given (with or without --slice)
 };
 
 // The rows --size, --rotate, --matrix, --translate, --zoom, --fov, --stereo,
-// --color-w, --gradient, --width and --depth, each storing into `view` (which
-// must outlive the table).
+// --color-w, --gradient, --width, --depth, --slice and --section-only, each
+// storing into `view` (which must outlive the table).
 Options ViewOptionTable(ViewOptions &view);
 
 // The --format row of a picture command: one of the still or the animated
 // formats of the picture table, stored into `format` (which must outlive the
 // table); `defaultNote` says what stands when it is not given.
 Option PictureFormatOption(bool animated, const std::string &defaultNote, std::string &format);
+
+// Reads "AXIS=D" (AXIS one of X Y Z W, any case; D a number) into `plane`.
+// False when it does not read.
+bool ReadSectionPlane(const std::string &text, SectionPlane &plane);
+// The axis number (0..3) of X, Y, Z or W (any case).
+std::optional<int> SectionAxisNamed(char name);
 
 // Reads "PLANE=DEG" (PLANE one of the rotation planes, any case). False when
 // it does not read.

@@ -32,7 +32,7 @@ constexpr Command kCommands[] = {
     {"animate", RunAnimate, "write a turning scene as an animated PNG or WebP, or PNG frames", AnimateHelp},
     {"generate", RunGenerate, "write a generated scene: polytopes, grids, uniform polychora", GenerateHelp},
     {"import", RunImport, "turn an OFF or SKEL file into a scene", ImportHelp},
-    {"export", RunExport, "write a scene as nSKEL, 4OFF or OBJ", ExportHelp},
+    {"export", RunExport, "write a scene as nSKEL, 4OFF, OBJ or STL", ExportHelp},
     {"version", runVersion, "print the version", versionHelp},
 };
 

@@ -8,6 +8,7 @@
 // here with its default the picture of today, read where the picture is
 // made: ProjectionOf for the projection, the renderer for the rest.
 
+#include "core/CrossSection.h"
 #include "geometry/MathProcs.h"
 #include "geometry/Orientation.h"
 #include "geometry/Projection.h"
@@ -16,6 +17,18 @@
 namespace quadralis {
 
 struct GlobalVariables;
+
+// How the cross-section is shown: over the scene's wireframe, dimmed, or alone.
+enum class SectionStyle { OverWireframe, Only };
+
+// The cross-section of the view: off by default, and then the picture is the
+// scene's alone.
+struct SectionView {
+    bool On = false;
+    SectionPlane Plane;  // W = 0 unless set
+    SectionStyle Style = SectionStyle::OverWireframe;
+    friend bool operator==(const SectionView &, const SectionView &) = default;
+};
 
 struct ViewState {
     double FieldOfView = 0;  // radians
@@ -35,6 +48,7 @@ struct ViewState {
     Matrix4 Orientation = IdentityMatrix();
     ProjectionMode ProjectionKind = ProjectionMode::Perspective;
     StereoMode StereoKind = StereoMode::RedBlue;
+    SectionView Section;
 
     friend bool operator==(const ViewState &, const ViewState &) = default;
 };

@@ -12,12 +12,20 @@ namespace quadralis {
 namespace {
 
 const std::vector<SceneWriterInfo> kWriters = {
-    {"skel", "nSKEL 4: every point, and every line as a polyline of two vertices", false,
+    {"skel", "nSKEL 4: every point, and every line as a polyline of two vertices", false, SliceUse::None,
      [](const GlobalVariables &gv, const ViewState &) { return LoadedScene(gv); }, WriteSkelText},
-    {"4off", "4OFF: every point, face and cell (the lines that are edges of faces)", false,
+    {"4off", "4OFF: every point, face and cell (the lines that are edges of faces)", false, SliceUse::None,
      [](const GlobalVariables &gv, const ViewState &) { return FacedScene(gv); }, WriteFourOffText},
-    {"obj", "Wavefront OBJ of the 3D shadow after the first perspective stage (v X Y Z, l A B)", true, ShadowScene,
+    {"obj",
+     "Wavefront OBJ of the 3D shadow after the first perspective stage (v X Y Z, l A B), or with --slice of the "
+     "cross-section (v, f A B C ...)",
+     true, SliceUse::Optional,
+     [](const GlobalVariables &gv, const ViewState &view) {
+         return view.Section.On ? SectionScene(gv, view) : ShadowScene(gv, view);
+     },
      WriteObjText},
+    {"stl", "ASCII STL of the cross-section (--slice), its faces as triangles", true, SliceUse::Needed,
+     SectionScene, WriteStlText},
 };
 
 // The point a line's end names, 1..numPoints, or 0 for none.

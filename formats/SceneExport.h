@@ -1,6 +1,7 @@
 #pragma once
 // Writing a loaded scene in foreign formats, through one table of writers:
-// nSKEL and 4OFF (the scene itself) and Wavefront OBJ (its 3D shadow).
+// nSKEL and 4OFF (the scene itself), Wavefront OBJ (its 3D shadow, or its
+// cross-section) and STL (its cross-section).
 
 #include "core/GlobalVariables.h"
 #include "core/ViewState.h"
@@ -37,10 +38,24 @@ ExportScene FacedScene(const GlobalVariables &gv);
 // line that names no point. The points are numbered again in order.
 ExportScene ShadowScene(const GlobalVariables &gv, const ViewState &view);
 
+// The cross-section of the view (view.Section's plane) as a solid: its
+// points in the section's own coordinates (SectionCoordinates, W = 0), its
+// edges as lines, its polygons as faces, each turned so that its normal
+// points away from the middle of the solid.
+ExportScene SectionScene(const GlobalVariables &gv, const ViewState &view);
+
+// What a writer does with the cross-section (--slice).
+enum class SliceUse {
+    None,      // never takes it
+    Optional,  // writes it in place of its usual scene
+    Needed,    // writes only it
+};
+
 struct SceneWriterInfo {
     const char *name;     // what --format takes: "skel"
     const char *summary;  // one line for usage texts
     bool viewed;          // whether the view (turns, translation, zoom) shapes what is written
+    SliceUse slice;
     ExportScene (*scene)(const GlobalVariables &gv, const ViewState &view);
     // The file's text; scene.description is its first comment.
     std::string (*write)(const SceneGeometry &scene);
@@ -60,7 +75,7 @@ const SceneWriterInfo *FindSceneWriter(std::string_view name);
 std::string ExportText(const GlobalVariables &gv, const ViewState &view, const SceneWriterInfo *writer,
                        const std::string &source, const std::string &madeBy);
 
-// "skel|4off|obj".
+// "skel|4off|obj|stl".
 std::string SceneWriterNames();
 
 // nSKEL 4: the points, then each line as a polyline of two vertices; LF line breaks.
@@ -69,8 +84,13 @@ std::string WriteSkelText(const SceneGeometry &scene);
 // X Y Z W, each face as its vertex count and vertex numbers from 0, each cell
 // as its face count and face numbers from 0; LF line breaks.
 std::string WriteFourOffText(const SceneGeometry &scene);
-// Wavefront OBJ: "v X Y Z" a point (W is not written) and "l A B" a line; LF line breaks.
+// Wavefront OBJ: "v X Y Z" a point (W is not written), "f A B C ..." a face
+// and "l A B" a line that is no face's side; LF line breaks.
 std::string WriteObjText(const SceneGeometry &scene);
+// ASCII STL: each face as a fan of triangles from its first point, with the
+// face's unit normal; the description names the solid. Lines and points
+// outside faces are not written.
+std::string WriteStlText(const SceneGeometry &scene);
 
 // `text` fit for a comment line: each control character (CR and LF among
 // them, which would end the comment) becomes '?'.

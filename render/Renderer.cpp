@@ -79,6 +79,12 @@ Rgb SecondViewColour(const LineChannels &ch)
     return MakeRgb(toChannel(ch.P), toChannel(ch.S), toChannel(ch.Q));
 }
 
+Rgb DimmedColour(Rgb colour)
+{
+    const auto dim = [](Rgb channel) { return channel * 2 / 5; };
+    return dim(colour >> 16 & 0xFF) << 16 | dim(colour >> 8 & 0xFF) << 8 | dim(colour & 0xFF);
+}
+
 // Surface and scale.
 struct FrameRenderer::FrameSetup {
     Canvas &target;
@@ -89,6 +95,9 @@ struct FrameRenderer::FrameSetup {
         bool ColorW;
         bool Gradient;
     } flags;
+    // How the dots and segments are drawn: as they are, dimmed under a
+    // cross-section, or not at all (the section alone).
+    enum class Wireframe { Shown, Dimmed, Hidden } wireframe;
     Projection projection;
     PixelMapping pixels;
     // The turn of the second view about the vertical axis; nullopt without
@@ -97,8 +106,13 @@ struct FrameRenderer::FrameSetup {
 
     static constexpr float kNoPixel = std::numeric_limits<float>::quiet_NaN();
 
+    Rgb wireframeColour(Rgb colour) const { return wireframe == Wireframe::Dimmed ? DimmedColour(colour) : colour; }
+
     void dot(int lane, const Pixel &at, Rgb colour) const
     {
+        if (wireframe == Wireframe::Hidden)
+            return;
+        colour = wireframeColour(colour);
         if (lanes)
             lanes->laneDot(lane, at.x, at.y, colour);
         else
@@ -157,7 +171,10 @@ void FrameRenderer::RenderScene(GlobalVariables &gv, const ViewState &view)
         return;
     const FrameSetup frame = beginFrame(gv, view);
     const WRange range = projectPoints(gv, frame);
-    drawLines(gv, frame, range);
+    if (frame.wireframe != FrameSetup::Wireframe::Hidden)
+        drawLines(gv, frame, range);
+    if (view.Section.On)
+        drawSection(gv, frame, range, view.Section);
     frame.target.BringToFront();
     gv.BufferSelect = gv.DrawBuffer != 0;
     ++framesDrawn_;
@@ -184,6 +201,9 @@ FrameRenderer::FrameSetup FrameRenderer::beginFrame(GlobalVariables &gv, const V
                       lanes,
                       tasks,
                       {view.Stereo, view.ColorW, view.Gradient},
+                      !view.Section.On                                   ? FrameSetup::Wireframe::Shown
+                      : view.Section.Style == SectionStyle::OverWireframe ? FrameSetup::Wireframe::Dimmed
+                                                                          : FrameSetup::Wireframe::Hidden,
                       projection,
                       MapToSurface(reference.ScaleWidth(), reference.ScaleHeight(), gv.ViewScale),
                       view.Stereo ? MakeRotationMatrix(2, 0, view.StereoDepth) : std::nullopt};
@@ -328,9 +348,53 @@ void FrameRenderer::drawLineChunk(const GlobalVariables &gv, const FrameSetup &f
         }
 
         if (firstView)
-            frame.segment(lane, from, to, firstColour);
+            frame.segment(lane, from, to, frame.wireframeColour(firstColour));
         if (secondView)
-            frame.segment(lane, Item(secondPixels_, a), Item(secondPixels_, b), secondColour);
+            frame.segment(lane, Item(secondPixels_, a), Item(secondPixels_, b), frame.wireframeColour(secondColour));
+    }
+}
+
+void FrameRenderer::drawSection(const GlobalVariables &gv, const FrameSetup &frame, const WRange &range,
+                                const SectionView &view)
+{
+    const CrossSection &section = cutter_.cut(gv, frame.projection.translation, view.Plane);
+    constexpr Pixel kNone{FrameSetup::kNoPixel, FrameSetup::kNoPixel};
+    const bool stereo = frame.flags.Stereo;
+    const Matrix4 *secondTurn = stereo && frame.stereoTurn ? &*frame.stereoTurn : nullptr;
+    sectionFirst_.assign(section.points.size(), kNone);
+    sectionSecond_.assign(section.points.size(), kNone);
+    if (stereo && !secondTurn)
+        return;  // no second view can be made, so neither is drawn, as for the scene
+    for (size_t i = 0; i < section.points.size(); ++i) {
+        ProjectedPoint projected;
+        if (ProjectPoint(section.points[i], frame.projection, secondTurn, projected) != ProjectionReach::Picture)
+            continue;
+        sectionFirst_[i] = frame.pixelOf(projected.first.X, projected.first.Y);
+        if (stereo)
+            sectionSecond_[i] = frame.pixelOf(projected.second.X, projected.second.Y);
+    }
+
+    // Its own colour; with Color W the lines' rule at the edge's mean W.
+    const double k = intensityScale(range.min, range.max);
+    const Rgb plainFirst = stereo ? kPureBlue : kSectionColour;
+    const Rgb plainSecond = kPureRed;
+    for (const auto &[a, b] : section.edges) {
+        Rgb firstColour = plainFirst, secondColour = plainSecond;
+        if (frame.flags.ColorW) {
+            const double meanOffset = ((section.points[size_t(a)].W - range.min) + (section.points[size_t(b)].W - range.min)) / 2;
+            const double c = 255 - k * meanOffset;
+            if (std::isfinite(c)) {
+                const LineChannels channels = ComputeLineChannels(c, true, frame.flags.Gradient);
+                firstColour = FirstViewColour(channels);
+                secondColour = SecondViewColour(channels);
+            }
+        }
+        const Pixel &from = sectionFirst_[size_t(a)], &to = sectionFirst_[size_t(b)];
+        if (!std::isnan(from.x) && !std::isnan(to.x))
+            frame.segment(0, from, to, firstColour);
+        const Pixel &from2 = sectionSecond_[size_t(a)], &to2 = sectionSecond_[size_t(b)];
+        if (stereo && !std::isnan(from2.x) && !std::isnan(to2.x))
+            frame.segment(0, from2, to2, secondColour);
     }
 }
 

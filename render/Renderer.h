@@ -4,6 +4,7 @@
 #include "render/Canvas.h"
 #include "render/WorkerPool.h"
 #include "core/GlobalVariables.h"
+#include "core/CrossSection.h"
 #include "core/ViewState.h"
 
 #include <cstdint>
@@ -22,7 +23,11 @@ public:
     // Draws one frame of the scene of `gv` in `view` (nothing at all while
     // FileLoaded is false): picks the surface from BufferSelect, computes
     // ViewScale, projects every point, draws all dots then all segments,
-    // brings the surface to the front. A point whose projection fails is not
+    // brings the surface to the front. With the view's cross-section on, the
+    // dots and segments are drawn dimmed (or, section only, not at all; the
+    // screen positions are kept all the same) and the section's edges over
+    // them, through the same projection, in the section colour (with Color W,
+    // the lines' colour at their W; in stereo each view's own). A point whose projection fails is not
     // drawn, nor any line that ends at it. Of `gv` it reads only the scene and
     // writes only the frame state (ScreenPoints, StereoScreenPoints,
     // ViewScale, DrawBuffer, BufferSelect); the view's pen width is the
@@ -58,6 +63,7 @@ private:
     void drawLines(const GlobalVariables &gv, const FrameSetup &frame, const WRange &range);
     void drawLineChunk(const GlobalVariables &gv, const FrameSetup &frame, const WRange &range, int first, int last,
                        int lane) const;
+    void drawSection(const GlobalVariables &gv, const FrameSetup &frame, const WRange &range, const SectionView &section);
     // Runs task(t, first, last) for the chunks of items 1 .. count on `tasks` threads.
     template <class Task>
     void runChunks(int tasks, int count, Task &&task);
@@ -76,6 +82,10 @@ private:
     // allocation; the contents are rebuilt every frame.
     std::vector<Pixel> firstPixels_;
     std::vector<Pixel> secondPixels_;
+    // The cross-section of the frame and where its points land, likewise.
+    SectionCutter cutter_;
+    std::vector<Pixel> sectionFirst_;
+    std::vector<Pixel> sectionSecond_;
     long long framesDrawn_ = 0;
 };
 
@@ -89,5 +99,10 @@ struct LineChannels {
 LineChannels ComputeLineChannels(double c, bool colorW, bool gradient);
 Rgb FirstViewColour(const LineChannels &ch);
 Rgb SecondViewColour(const LineChannels &ch);
+
+// The cross-section's edges when Color W is off and the view is no stereo pair.
+inline constexpr Rgb kSectionColour = 0x00FF00;
+// A colour of the wireframe under the cross-section: each channel times 2/5.
+Rgb DimmedColour(Rgb colour);
 
 }  // namespace quadralis

@@ -50,6 +50,25 @@ double SpinAngle(double degrees, int k, int frameCount)
     return k * degrees / frameCount;
 }
 
+double SweepDepth(const SectionSweep &sweep, int k, int frameCount)
+{
+    if (frameCount <= 1)
+        return sweep.from;
+    return sweep.from + (sweep.to - sweep.from) * k / (frameCount - 1);
+}
+
+ViewState ViewForFrame(const ViewState &view, const Matrix4 &orientation, const std::optional<SectionSweep> &sweep,
+                       int k, int frameCount)
+{
+    ViewState frame = view;
+    frame.Orientation = orientation;
+    if (sweep) {
+        frame.Section.On = true;
+        frame.Section.Plane = SectionPlane{sweep->axis, SweepDepth(*sweep, k, frameCount)};
+    }
+    return frame;
+}
+
 void TurnForFrame(GlobalVariables &gv, const std::vector<Spin> &spins, int k, int frameCount)
 {
     for (const Spin &spin : spins)
@@ -82,9 +101,7 @@ public:
         gv_.RotatedPoints = job_.scene.RotatedPoints;
         gv_.Orientation = job_.scene.Orientation;
         TurnForFrame(gv_, job_.spins, k, job_.frameCount);
-        ViewState view = job_.view;
-        view.Orientation = gv_.Orientation;
-        renderer_.RenderScene(gv_, view);
+        renderer_.RenderScene(gv_, ViewForFrame(job_.view, gv_.Orientation, job_.sweep, k, job_.frameCount));
         return surface_.image();
     }
 

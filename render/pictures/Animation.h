@@ -7,7 +7,9 @@
 // order listed, by k * degrees / N: one rotation per plane, built afresh for
 // every frame, so nothing drifts and a spin of 360 ends where frame 0 begins.
 // That is the picture 'render' draws after the same fixed rotations followed
-// by '--rotate PLANE=k*degrees/N' for each spun plane.
+// by '--rotate PLANE=k*degrees/N' for each spun plane. A sweep moves the
+// cross-section's hyperplane from one depth to another over the frames, the
+// picture of 'render --slice AXIS=depth' at each.
 
 #include "core/GlobalVariables.h"
 #include "core/ViewState.h"
@@ -16,6 +18,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,10 +38,21 @@ struct Spin {
     double degrees = 0;  // the whole turn over the N frames
 };
 
+// The hyperplane of the cross-section moving along `axis` from depth `from`
+// to depth `to` over the frames.
+struct SectionSweep {
+    int axis = 3;
+    double from = 0;
+    double to = 0;
+};
+
 struct AnimationJob {
     GlobalVariables scene;  // loaded, fixed turns applied
     ViewState view = StartView();  // of frame 0, in the scene's orientation; each frame adds its spins
     std::vector<Spin> spins;
+    // When set, frame k shows the cross-section at SweepDepth (in the view's
+    // section style); the view's own section plane is not used.
+    std::optional<SectionSweep> sweep;
     int frameCount = 1;
     // Frames drawn and encoded at once, each on its own thread with its own
     // copy of the scene and surfaces, drawn there alone; 1 draws every frame
@@ -71,6 +85,16 @@ double AnimationMemory(int width, int height, int threads, const WriterMemory &w
 
 // The angle of frame k in a plane spun by `degrees` over `frameCount` frames.
 double SpinAngle(double degrees, int k, int frameCount);
+
+// The depth of frame k of a sweep over `frameCount` frames: from + (to -
+// from) * k / (frameCount - 1), so the first frame is at `from` and the last
+// at `to` (a single frame at `from`).
+double SweepDepth(const SectionSweep &sweep, int k, int frameCount);
+
+// The view of frame k: `view` in the orientation of the turned scene, with
+// the sweep's cross-section when there is one.
+ViewState ViewForFrame(const ViewState &view, const Matrix4 &orientation, const std::optional<SectionSweep> &sweep,
+                       int k, int frameCount);
 
 // Turns gv.RotatedPoints (and its Orientation) for frame k: each spin in
 // order, as one rotation.

@@ -267,9 +267,9 @@ void tst_ImportExport::usage_data()
     QTest::newRow("import: a folder") << QStringList{"import", qEnvironmentVariable("QUADRALIS_SOURCE_DIR")} << 1
                                       << "quadralis-cli import: File does not exist: ";
     QTest::newRow("export: no format") << QStringList{"export", scene} << 2
-                                       << "quadralis-cli export: --format: missing the format (skel|4off|obj)";
+                                       << "quadralis-cli export: --format: missing the format (skel|4off|obj|stl)";
     QTest::newRow("export: unknown format") << QStringList{"export", scene, "--format", "png"} << 2
-                                            << "quadralis-cli export: --format: expected skel|4off|obj, got 'png'";
+                                            << "quadralis-cli export: --format: expected skel|4off|obj|stl, got 'png'";
     QTest::newRow("export: skel has no view") << QStringList{"export", scene, "--format=skel", "--rotate", "XW=30"}
                                               << 2
                                               << "quadralis-cli export: --rotate: the skel format is written without "

@@ -27,6 +27,8 @@ private slots:
     void loadedSceneLeavesOutLinesThatNameNoPoint();
     void skelText();
     void objText();
+    void objTextWithFaces();
+    void stlText();
     void commentsStayOneLine();
     void shadowOfTheFirstStage();
     void shadowLeavesOutWhatFailsToProject();
@@ -47,13 +49,17 @@ std::vector<int> listOf(std::span<const int> list) { return {list.begin(), list.
 
 void tst_Export::writerTable()
 {
-    QCOMPARE(SceneWriterNames(), std::string("skel|4off|obj"));
+    QCOMPARE(SceneWriterNames(), std::string("skel|4off|obj|stl"));
     QVERIFY(FindSceneWriter("skel")->write == &WriteSkelText);
     QVERIFY(!FindSceneWriter("skel")->viewed);
     QVERIFY(FindSceneWriter("4off")->write == &WriteFourOffText);
     QVERIFY(!FindSceneWriter("4off")->viewed);
     QVERIFY(FindSceneWriter("obj")->write == &WriteObjText);
     QVERIFY(FindSceneWriter("obj")->viewed);
+    QVERIFY(FindSceneWriter("obj")->slice == SliceUse::Optional);
+    QVERIFY(FindSceneWriter("stl")->write == &WriteStlText);
+    QVERIFY(FindSceneWriter("stl")->slice == SliceUse::Needed);
+    QVERIFY(FindSceneWriter("skel")->slice == SliceUse::None);
     QCOMPARE(FindSceneWriter("png"), nullptr);
     QCOMPARE(FindSceneWriter("SKEL"), nullptr);
 }
@@ -94,6 +100,45 @@ void tst_Export::objText()
                                               "v 1 -0.5 0\n"
                                               "v 0.125 7 -3\n"
                                               "l 2 1\n"));
+}
+
+void tst_Export::objTextWithFaces()
+{
+    // A face's sides go with it; only a line that is no face's side stays an "l".
+    SceneGeometry scene{"a test", {{0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {5, 5, 5, 0}}, {{1, 2}, {2, 3}, {3, 1}, {3, 4}},
+                        {}, {}};
+    scene.faces.add({1, 2, 3});
+    QCOMPARE(WriteObjText(scene), std::string("# a test\n"
+                                              "# 4 vertices, 1 face, 1 line.\n"
+                                              "v 0 0 0\n"
+                                              "v 1 0 0\n"
+                                              "v 0 1 0\n"
+                                              "v 5 5 5\n"
+                                              "f 1 2 3\n"
+                                              "l 3 4\n"));
+}
+
+void tst_Export::stlText()
+{
+    // A square as two triangles from its first point, with its unit normal.
+    SceneGeometry scene{"a square", {{0, 0, 0, 0}, {2, 0, 0, 0}, {2, 2, 0, 0}, {0, 2, 0, 0}}, {}, {}, {}};
+    scene.faces.add({1, 2, 3, 4});
+    QCOMPARE(WriteStlText(scene), std::string("solid a square\n"
+                                              "  facet normal 0 0 1\n"
+                                              "    outer loop\n"
+                                              "      vertex 0 0 0\n"
+                                              "      vertex 2 0 0\n"
+                                              "      vertex 2 2 0\n"
+                                              "    endloop\n"
+                                              "  endfacet\n"
+                                              "  facet normal 0 0 1\n"
+                                              "    outer loop\n"
+                                              "      vertex 0 0 0\n"
+                                              "      vertex 2 2 0\n"
+                                              "      vertex 0 2 0\n"
+                                              "    endloop\n"
+                                              "  endfacet\n"
+                                              "endsolid\n"));
 }
 
 void tst_Export::commentsStayOneLine()

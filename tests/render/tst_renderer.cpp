@@ -17,6 +17,7 @@
 using namespace quadralis;
 
 Q_DECLARE_METATYPE(Vector4)
+Q_DECLARE_METATYPE(PanelFlags)
 
 namespace {
 
@@ -70,6 +71,8 @@ private slots:
     void gradientAndRange_data();
     void gradientAndRange();
     void plainColours();
+    void crossSection_data();
+    void crossSection();
     void alternatingSurfaces();
     void nothingWhileNotLoaded();
     void callOrder();
@@ -267,6 +270,64 @@ void tst_Renderer::plainColours()
     QCOMPARE(segments.size(), size_t{4});
     for (size_t i = 0; i < segments.size(); ++i)
         QCOMPARE(segments[i].colour, i % 2 == 0 ? kPureBlue : kPureRed);
+}
+
+// The cross-section's segments after the wireframe (dimmed) or alone, in its
+// own colour, each view's in stereo, the lines' colour at its W with Color W.
+void tst_Renderer::crossSection_data()
+{
+    QTest::addColumn<int>("style");  // 0 over the wireframe, 1 alone
+    QTest::addColumn<PanelFlags>("flags");
+    QTest::addColumn<QList<uint>>("sectionColours");  // of the section's segments, in order
+    QTest::newRow("over the wireframe") << 0 << PanelFlags{} << QList<uint>{kSectionColour};
+    QTest::newRow("alone") << 1 << PanelFlags{} << QList<uint>{kSectionColour};
+    QTest::newRow("stereo: each view's own") << 0 << PanelFlags{true, false, false} << QList<uint>{kPureBlue, kPureRed};
+    // Color W: the lines' rule at the segment's W (0.5 in -1..1: intensity 105).
+    const LineChannels at = ComputeLineChannels(255 - 100.0 * 1.5, true, false);
+    QTest::newRow("Color W: the colour at its depth") << 0 << PanelFlags{false, true, false}
+                                                      << QList<uint>{FirstViewColour(at)};
+}
+
+void tst_Renderer::crossSection()
+{
+    QFETCH(int, style);
+    QFETCH(PanelFlags, flags);
+    QFETCH(QList<uint>, sectionColours);
+    Frame f;
+    // A square face from W = -1 to W = 1; the hyperplane W = 0.5 crosses it
+    // in one segment, from (1, 0, 0, 0.5) to (-1, 0, 0, 0.5).
+    GlobalVariables gv = MakeScene({MakeVector4(1, 0, 0, -1), MakeVector4(1, 0, 0, 1), MakeVector4(-1, 0, 0, 1),
+                                    MakeVector4(-1, 0, 0, -1)},
+                                   {{1, 2}, {2, 3}, {3, 4}, {4, 1}});
+    gv.Faces.add({1, 2, 3, 4});
+    ViewState view = PanelView(gv, flags);
+    view.Section.On = true;
+    view.Section.Plane = SectionPlane{3, 0.5};
+    view.Section.Style = style == 0 ? SectionStyle::OverWireframe : SectionStyle::Only;
+    f.renderer.RenderScene(gv, view);
+    const auto segments = f.drawn(gv).callsOf(CanvasCall::Kind::Segment);
+    const auto dots = f.drawn(gv).callsOf(CanvasCall::Kind::Dot);
+    const size_t views = flags.Stereo ? 2 : 1;
+    // The wireframe: dimmed, or not drawn at all.
+    QCOMPARE(dots.size(), style == 0 ? 4 * views : 0);
+    QCOMPARE(segments.size(), (style == 0 ? 4 * views : 0) + sectionColours.size());
+    for (size_t i = 0; i + sectionColours.size() < segments.size(); ++i)
+        QVERIFY2((segments[i].colour & 0xFF) <= 102 && (segments[i].colour >> 16) <= 102, describe(segments).constData());
+    // Then the section's segment, where the projection puts its ends.
+    const double scale = startViewScale(), w = 5.0 / 5.5;
+    const QLineF expected(320 + scale * w * 5 / 5, 240, 320 - scale * w * 5 / 5, 240);
+    for (qsizetype k = 0; k < sectionColours.size(); ++k) {
+        const CanvasCall &c = segments[segments.size() - size_t(sectionColours.size()) + size_t(k)];
+        QCOMPARE(uint(c.colour), sectionColours[k]);
+        if (k == 0) {
+            const bool either = near(segmentOf(c), expected) || near(segmentOf(c), QLineF(expected.p2(), expected.p1()));
+            QVERIFY2(either, describe(segments).constData());
+        }
+    }
+    // The screen positions stay those of the scene, for the point readout:
+    // point 1 at X = 1 * 5 / (5 - 1) after both stages.
+    QCOMPARE(gv.ScreenPoints[1].X, 1.25);
+    QCOMPARE(gv.ScreenPoints[1].Y, 0.0);
 }
 
 void tst_Renderer::alternatingSurfaces()
