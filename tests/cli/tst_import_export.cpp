@@ -284,7 +284,7 @@ void tst_ImportExport::usage_data()
     QTest::newRow("export: no file") << QStringList{"export", "--format", "obj"} << 2
                                      << "quadralis-cli export: FILE: missing the scene file";
     QTest::newRow("export: a format of terminal controls") << QStringList{"export", scene, "--format", "\x1b[2J"} << 2
-                                                           << "quadralis-cli export: --format: expected skel|4off|obj, "
+                                                           << "quadralis-cli export: --format: expected skel|4off|obj|stl, "
                                                               "got '\\x1B[2J'";
     QTest::newRow("export: an option of terminal controls") << QStringList{"export", scene, "--\x1b[2J"} << 2
                                                             << "quadralis-cli export: --\\x1B[2J: unknown option";
@@ -310,7 +310,7 @@ void tst_ImportExport::helpListsTheTables()
         QVERIFY2(import.out.contains(QByteArray("  ") + r.keyword + ' '), r.keyword);
     const CliResult exportHelp = RunCli({"export", "--help"});
     QCOMPARE(exportHelp.exitCode, 0);
-    QVERIFY(exportHelp.out.startsWith("Usage: quadralis-cli export FILE --format skel|4off|obj"));
+    QVERIFY(exportHelp.out.startsWith("Usage: quadralis-cli export FILE --format skel|4off|obj|stl"));
     for (const SceneWriterInfo &w : SceneWriters())
         QVERIFY2(exportHelp.out.contains(QByteArray("\n  ") + w.name + ' '), w.name);
     const CliResult all = RunCli({"--help"});
