@@ -14,6 +14,8 @@ if(NOT DEFINED SCENE_DIR)
 endif()
 # Written as NAME.4d by 'quadralis-cli generate NAME' (too large, or too many, to ship in data/).
 set(QUADRALIS_GALLERY_GENERATED rectified-5-cell truncated-tesseract snub-24-cell omnitruncated-120-cell)
+# Written as NAME.off by 'quadralis-cli generate NAME --format 4off': with their faces and cells, for sections.
+set(QUADRALIS_GALLERY_WITH_FACES tesseract 24-cell)
 set(QUADRALIS_GALLERY
     "data/600-cell.4d -o docs/gallery/600-cell.png --rotate XW=30 --rotate YZ=20"
     "data/24-cell.4d -o docs/gallery/24-cell-stereo.png --stereo"
@@ -27,11 +29,17 @@ set(QUADRALIS_GALLERY
     "@SCENES@/snub-24-cell.4d -o docs/gallery/snub-24-cell-stereo.png --stereo --rotate XW=20 --rotate XZ=10"
     "@SCENES@/omnitruncated-120-cell.4d -o docs/gallery/omnitruncated-120-cell-color-w.png --color-w --rotate XW=25 --rotate YZ=15"
 )
-# Whole turns, which loop without a jump, small enough for a web page (under
-# 2 MB each).
+# The tesseract's long diagonal (1, 1, 1, 1) turned onto W, then a turn in XZ
+# and one in YZ: vertex first along W, seen from aside.
+set(QUADRALIS_VERTEX_FIRST "--matrix 0.5,-0.5,0.5,-0.5,0.5,0.5,-0.5,-0.5,0.5,-0.5,-0.5,0.5,0.5,0.5,0.5,0.5 --matrix 0.906307787,0,-0.4226182617,0,0,1,0,0,0.4226182617,0,0.906307787,0,0,0,0,1 --matrix 1,0,0,0,0,0.9396926208,-0.3420201433,0,0,0.3420201433,0.9396926208,0,0,0,0,1")
+# Whole turns, which loop without a jump, and passes of the hyperplane from
+# one side of a polytope to the other, small enough for a web page (under 2 MB
+# each).
 set(QUADRALIS_GALLERY_ANIMATIONS
     "data/120-cell.4d -o docs/gallery/120-cell-turn.webp --spin XW=360 --color-w --size 480x360 --frames 60 --fps 20"
     "data/hypercube.4d -o docs/gallery/tesseract-turn.png --rotate YZ=25 --rotate XY=15 --spin XW=360 --color-w --size 480x360"
+    "@SCENES@/tesseract.off -o docs/gallery/tesseract-sweep.png ${QUADRALIS_VERTEX_FIRST} --sweep W=-2:2 --color-w --size 480x360 --frames 61 --fps 15"
+    "@SCENES@/24-cell.off -o docs/gallery/24-cell-sweep.png --rotate XZ=25 --rotate YZ=20 --sweep W=-2:2 --size 480x360 --frames 61 --fps 15"
 )
 get_filename_component(top "${CMAKE_CURRENT_LIST_DIR}/../.." ABSOLUTE)
 get_filename_component(SCENE_DIR "${SCENE_DIR}" ABSOLUTE)
@@ -41,6 +49,13 @@ foreach(name IN LISTS QUADRALIS_GALLERY_GENERATED)
                     RESULT_VARIABLE rc ERROR_VARIABLE err)
     if(NOT rc EQUAL 0)
         message(FATAL_ERROR "quadralis-cli generate ${name} failed (${rc}): ${err}")
+    endif()
+endforeach()
+foreach(name IN LISTS QUADRALIS_GALLERY_WITH_FACES)
+    execute_process(COMMAND "${CLI}" generate ${name} --format 4off OUTPUT_FILE "${SCENE_DIR}/${name}.off"
+                    RESULT_VARIABLE rc ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "quadralis-cli generate ${name} --format 4off failed (${rc}): ${err}")
     endif()
 endforeach()
 function(run_cli command entry)

@@ -3,6 +3,7 @@
 // frame by frame, export --slice as an OBJ solid and as STL, and the refusals.
 
 #include "tests/support/CliRunner.h"
+#include "tests/support/PictureTally.h"
 #include "tests/support/TempDir.h"
 
 #include <QImage>
@@ -22,25 +23,6 @@ QImage picture(const std::string &path)
 }
 
 // How many pixels hold any green, any blue.
-struct Tally {
-    int green = 0;
-    int blue = 0;
-    int fullBlue = 0;  // blue at 255: the undimmed wireframe
-};
-
-Tally tally(const QImage &image)
-{
-    Tally t;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb p = image.pixel(x, y);
-            t.green += qGreen(p) > 0;
-            t.blue += qBlue(p) > 0;
-            t.fullBlue += qBlue(p) == 255;
-        }
-    return t;
-}
-
 struct Solid {
     std::vector<std::array<double, 3>> points;
     std::vector<std::vector<int>> faces;  // from 0
@@ -130,7 +112,7 @@ void tst_SectionCli::renderDrawsTheSection()
     QCOMPARE(RunCli(QStringList{"render", tesseract, "-o", QString::fromStdString(miss), "--slice", "W=5"} + view)
                  .exitCode,
              0);
-    const Tally p = tally(picture(plain)), o = tally(picture(over)), a = tally(picture(alone)), m = tally(picture(miss));
+    const PictureTally p = TallyPicture(picture(plain)), o = TallyPicture(picture(over)), a = TallyPicture(picture(alone)), m = TallyPicture(picture(miss));
     // The plain picture: the blue wireframe, no green.
     QCOMPARE(p.green, 0);
     QVERIFY(p.fullBlue > 500);

@@ -9,6 +9,7 @@
 #include "render/Renderer.h"
 #include "core/SceneMotion.h"
 #include "render/WorkerPool.h"
+#include "scene/generate/SceneGenerators.h"
 #include "tests/render/SceneBuilder.h"
 
 #include <QTest>
@@ -219,6 +220,8 @@ class tst_ParallelRender : public QObject {
 private slots:
     void sameAsSerial_data();
     void sameAsSerial();
+    void crossSectionSameAsSerial_data();
+    void crossSectionSameAsSerial();
     void poolRunsEveryTaskOnce();
     void poolRunsNestedAndConcurrentJobsInPlace();
     void threadsFromTheEnvironment_data();
@@ -298,6 +301,50 @@ void tst_ParallelRender::sameAsSerial()
         if (t->threads > 1)
             QVERIFY2(poolOf(t->threads).jobsHandedOut() > t->jobsBefore,
                      qPrintable(QString("threads %1").arg(t->threads)));
+}
+
+void tst_ParallelRender::crossSectionSameAsSerial_data()
+{
+    QTest::addColumn<PanelFlags>("flags");
+    QTest::addColumn<bool>("alone");
+    QTest::newRow("over the wireframe") << PanelFlags{} << false;
+    QTest::newRow("alone") << PanelFlags{} << true;
+    QTest::newRow("stereo color W over the wireframe") << PanelFlags{true, true, false} << false;
+}
+
+void tst_ParallelRender::crossSectionSameAsSerial()
+{
+    // A polytope large enough for the workers, its section drawn after them.
+    QFETCH(PanelFlags, flags);
+    QFETCH(bool, alone);
+    GlobalVariables start;
+    SetViewStartValues(start);
+    FillScene(start, *GenerateNamedScene({"cantitruncated-600-cell"}).scene);
+    ResetRotation(start);
+    start.FileLoaded = true;
+    const auto viewOf = [&](const GlobalVariables &gv) {
+        ViewState view = PanelView(gv, flags);
+        view.Section.On = true;
+        view.Section.Plane = SectionPlane{3, 0.7};
+        view.Section.Style = alone ? SectionStyle::Only : SectionStyle::OverWireframe;
+        return view;
+    };
+    GlobalVariables serialState = start;
+    Pair<ImmediateCanvas> serialPair(640, 480, 2);
+    FrameRenderer serial(serialPair.surface0, serialPair.surface1, nullptr);
+    serial.RenderScene(serialState, viewOf(serialState));
+    const QImage &expected = pictureOf(serialPair, serialState.DrawBuffer);
+    for (int threads : {2, 3, 8}) {
+        GlobalVariables gv = start;
+        Pair<RasterCanvas> surfaces(640, 480, 2);
+        FrameRenderer renderer(surfaces.surface0, surfaces.surface1, &poolOf(threads));
+        const long long jobsBefore = poolOf(threads).jobsHandedOut();
+        renderer.RenderScene(gv, viewOf(gv));
+        const QByteArray diff = firstDifference(pictureOf(surfaces, gv.DrawBuffer), expected);
+        QVERIFY2(diff.isEmpty(), ("threads " + QByteArray::number(threads) + ": " + diff).constData());
+        QVERIFY(sameBits(gv.ScreenPoints, serialState.ScreenPoints));
+        QVERIFY(poolOf(threads).jobsHandedOut() > jobsBefore);
+    }
 }
 
 void tst_ParallelRender::poolRunsEveryTaskOnce()

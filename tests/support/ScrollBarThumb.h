@@ -1,5 +1,5 @@
 #pragma once
-// Where a scroll bar's thumb is drawn, for pressing and dragging it as a user does.
+// Where a scroll bar's parts are drawn, for pressing and dragging them as a user does.
 
 #include <QScrollBar>
 #include <QStyle>
@@ -7,7 +7,8 @@
 
 namespace quadralis {
 
-inline QRect ScrollBarThumb(const QScrollBar *bar)
+// The rectangle of `part` (the thumb, an arrow, ...) of the bar as drawn now.
+inline QRect ScrollBarPart(const QScrollBar *bar, QStyle::SubControl part)
 {
     QStyleOptionSlider option;
     option.initFrom(bar);
@@ -19,7 +20,12 @@ inline QRect ScrollBarThumb(const QScrollBar *bar)
     option.singleStep = bar->singleStep();
     option.pageStep = bar->pageStep();
     option.upsideDown = bar->invertedAppearance();
-    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
+}
+
+inline QRect ScrollBarThumb(const QScrollBar *bar)
+{
+    return ScrollBarPart(bar, QStyle::SC_ScrollBarSlider);
 }
 
 }  // namespace quadralis

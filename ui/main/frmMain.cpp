@@ -18,6 +18,7 @@
 #include "ui/main/frmControls.h"
 #include "ui/tools/frmMatrix.h"
 #include "ui/tools/frmShowPoints.h"
+#include "ui/tools/frmCrossSection.h"
 #include "ui/tools/frmSphereCreator.h"
 
 #include <QApplication>
@@ -197,6 +198,7 @@ void frmMain::createMenus()
     QMenu *view = menuBar()->addMenu(QStringLiteral("&View"));
     view->setObjectName(QStringLiteral("mnuView"));
     addItem(view, "mnuViewRefresh", QStringLiteral("&Refresh"), &frmMain::RenderScene);
+    addItem(view, "mnuViewCrossSection", QStringLiteral("Cross-Sectio&n..."), &frmMain::openCrossSection);
 
     QMenu *tools = menuBar()->addMenu(QStringLiteral("&Tools"));
     tools->setObjectName(QStringLiteral("mnuTools"));
@@ -237,6 +239,8 @@ ViewState frmMain::viewState() const
     view.Gradient = fraRender->gradientChecked();
     view.ColorW = fraRender->colorWChecked();
     view.PenWidth = fraRender->lineWidth();
+    if (crossSection_)
+        view.Section = crossSection_->section();
     return view;
 }
 
@@ -427,6 +431,8 @@ void frmMain::dropEvent(QDropEvent *event)
 void frmMain::sceneReplaced()
 {
     motion_->sceneReplaced();
+    if (crossSection_)
+        crossSection_->sceneReplaced();
 }
 
 void frmMain::mnuHelpControls_Click()
@@ -450,6 +456,14 @@ void frmMain::toolWindowOpened(QWidget *window)
                            openToolWindows_.end());
     openToolWindows_.push_back(window);
     window->show();
+}
+
+void frmMain::openCrossSection()
+{
+    if (bringToFront(crossSection_))
+        return;
+    crossSection_ = new frmCrossSection(gv_, [this] { RenderScene(); }, this);
+    toolWindowOpened(crossSection_);
 }
 
 void frmMain::openSphereCreator()

@@ -26,6 +26,7 @@ class QLabel;
 namespace quadralis {
 
 class CameraPanel;
+class frmCrossSection;
 class DisplaySurface;
 class FileCommands;
 class MotionControl;
@@ -45,7 +46,8 @@ public:
     // Draws one frame of the shared scene in viewState().
     void RenderScene();
     // The view on show: the view parameters and orientation of the shared
-    // state with the Render panel's check boxes and pen width, read from the
+    // state with the Render panel's check boxes and pen width, and the
+    // cross-section window's settings while it is open, read from the
     // controls, which keep them.
     ViewState viewState() const;
     const FrameRenderer &renderer() const { return *renderer_; }
@@ -82,6 +84,9 @@ public:
 
     // A drag step from (x0, y0) to (x1, y1), as MotionControl::drag.
     void drag(int x0, int y0, double x1, double y1);
+
+    // View menu
+    void openCrossSection();
 
     // Tools menu
     void openSphereCreator();
@@ -152,6 +157,7 @@ private:
     MotionControl *motion_ = nullptr;
     FileCommands *fileCommands_ = nullptr;
 
+    QPointer<frmCrossSection> crossSection_;
     QPointer<QWidget> sphereCreator_;
     QPointer<QWidget> matrixTool_;
     QPointer<QWidget> pointsList_;
