@@ -12,6 +12,7 @@
 // the same points, faces and cells; its OBJ shadow accounts for every point
 // and line.
 
+#include "core/CrossSection.h"
 #include "core/Frontend.h"
 #include "core/GlobalVariables.h"
 #include "core/NumberText.h"
@@ -20,6 +21,7 @@
 #include "formats/SceneExport.h"
 #include "fuzz/FuzzCheck.h"
 #include "formats/SceneImport.h"
+#include "scene/SceneGeometry.h"
 #include "scene/SceneParser.h"
 
 #include <algorithm>
@@ -125,6 +127,27 @@ void checkSkelRoundTrip(const SceneGeometry &scene)
 }
 
 // Lines end in LF, CR LF or a lone CR.
+// Sections of the scene as imported (faces of any shape, cells of any faces).
+void checkSections(const SceneGeometry &scene)
+{
+    GlobalVariables gv;
+    FillScene(gv, scene);
+    ResetRotation(gv);
+    SectionCutter cutter;
+    for (int axis = 0; axis < 4; ++axis)
+        for (const double depth : {0.0, 0.5, -1.0}) {
+            const CrossSection &s = cutter.cut(gv, gv.Translation, SectionPlane{axis, depth});
+            const int n = static_cast<int>(s.points.size());
+            for (const auto &[a, b] : s.edges)
+                check(a >= 0 && b >= 0 && a < n && b < n && a < b, "a section's edges join two of its points");
+            for (int f = 0; f < s.faces.size(); ++f) {
+                check(s.faces[f].size() >= 3, "a section's face has three points or more");
+                for (const int p : s.faces[f])
+                    check(p >= 0 && p < n, "a section's faces name its points");
+            }
+        }
+}
+
 long long linesOf(std::string_view text)
 {
     long long lines = 1;
@@ -169,5 +192,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     checkSceneText(scene);
     checkSkelRoundTrip(scene);
     checkFourOffRoundTrip(scene);
+    checkSections(scene);
     return 0;
 }
