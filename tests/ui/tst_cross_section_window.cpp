@@ -10,6 +10,7 @@
 #include "tests/support/MatrixOption.h"
 #include "tests/support/ScrollBarThumb.h"
 #include "tests/support/TempDir.h"
+#include "tests/ui/FileMenuFixture.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/main/DisplaySurface.h"
 #include "ui/main/StartupSequence.h"
@@ -17,6 +18,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -26,6 +28,12 @@
 using namespace quadralis;
 
 namespace {
+
+template <typename T>
+T *find(const MainWindowFixture &f, const char *name)
+{
+    return f.find<T>(QString::fromLatin1(name));
+}
 
 void click(QAbstractButton *button)
 {
@@ -57,6 +65,7 @@ private slots:
     void sectionFollowsTheTurns();
     void windowEqualsRender_data();
     void windowEqualsRender();
+    void exportSceneWritesTheSection();
 
 private:
     // A window started on the hypercube, shown, then showing `scene`.
@@ -234,6 +243,37 @@ void tst_CrossSectionWindow::windowEqualsRender()
     const CliResult r = RunCli(args);
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(QImage(QString::fromStdString(out)).convertToFormat(shown.format()), shown);
+}
+
+void tst_CrossSectionWindow::exportSceneWritesTheSection()
+{
+    // File > Export Scene offers STL while a section is shown, and writes
+    // what 'export --slice' writes.
+    FileMenuFixture f(tesseract);
+    QDialog *dialog = f.openDialog("mnuFileExport", "frmExportScene");
+    QVERIFY(dialog);
+    QCOMPARE(dialog->findChild<QComboBox *>("cboFormat")->findText("STL", Qt::MatchStartsWith), -1);
+    dialog->reject();
+    QTRY_VERIFY(!f.window->findChild<QDialog *>("frmExportScene"));
+
+    find<QAction>(f, "mnuViewCrossSection")->trigger();
+    auto *window = f.window->findChild<frmCrossSection *>("frmCrossSection");
+    click(window->findChild<QCheckBox *>("chkSection"));
+    type(window->findChild<QLineEdit *>("txtDepth"), "0.5");
+    dialog = f.openDialog("mnuFileExport", "frmExportScene");
+    QVERIFY(dialog);
+    const QString path = QString::fromStdString(fixtures.path("cube.stl"));
+    FileMenuFixture::typeInto(dialog, "txtPath", path);
+    QVERIFY(dialog->findChild<QComboBox *>("cboFormat")->currentText().startsWith("STL"));
+    FileMenuFixture::click(dialog, "cmdOK");
+    QVERIFY2(f.messages.isEmpty(), qPrintable(f.messages.join('\n')));
+    const CliResult reference = RunCli({"export", QString::fromStdString(tesseract), "--format", "stl", "--slice", "W=0.5"});
+    QCOMPARE(reference.exitCode, 0);
+    const QByteArray written = FileBytes(path);
+    const auto body = [](const QByteArray &stl) { return stl.mid(stl.indexOf('\n')); };
+    QVERIFY(written.startsWith("solid Exported from "));
+    QCOMPARE(body(written), body(reference.out));
+    QCOMPARE(int(written.count("endfacet")), 12);  // the cube's six squares
 }
 
 QTEST_MAIN(tst_CrossSectionWindow)

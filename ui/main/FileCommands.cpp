@@ -191,7 +191,7 @@ void FileCommands::stopAnimation()
 
 void FileCommands::mnuFileExport_Click()
 {
-    openDialog(new frmExportScene(&window_), [this](const frmExportScene &dialog) {
+    openDialog(new frmExportScene(&window_, window_.viewState().Section.On), [this](const frmExportScene &dialog) {
         const frmExportScene::Request r = dialog.request();
         std::string error;
         try {

@@ -19,13 +19,14 @@ SaveFormatChoice choiceOf(const SceneWriterInfo *writer)
 }
 }  // namespace
 
-frmExportScene::frmExportScene(QWidget *owner) : QDialog(owner)
+frmExportScene::frmExportScene(QWidget *owner, bool sectionShown) : QDialog(owner)
 {
     setObjectName(QStringLiteral("frmExportScene"));
     setWindowTitle(QStringLiteral("Export Scene"));
     writers_.push_back(nullptr);
     for (const SceneWriterInfo &w : SceneWriters())
-        writers_.push_back(&w);
+        if (w.slice != SliceUse::Needed || sectionShown)
+            writers_.push_back(&w);
     auto *form = new QFormLayout(this);
     target_ = new SaveTargetRow(this);
     form->addRow(QStringLiteral("&File:"), target_);

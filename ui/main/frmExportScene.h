@@ -1,6 +1,6 @@
 #pragma once
-// File > Export Scene: the file, as ".4d", nSKEL or OBJ, of the current
-// scene and view.
+// File > Export Scene: the file, as ".4d", nSKEL, 4OFF or OBJ (and STL
+// while a cross-section is shown), of the current scene and view.
 
 #include <QDialog>
 
@@ -17,7 +17,9 @@ struct SceneWriterInfo;
 class frmExportScene : public QDialog {
     Q_OBJECT
 public:
-    explicit frmExportScene(QWidget *owner);
+    // `sectionShown`: the view shows a cross-section, so the writers that
+    // write only the section (STL) are offered too.
+    frmExportScene(QWidget *owner, bool sectionShown);
 
     struct Request {
         std::string path;                        // as the system names files
