@@ -1,17 +1,22 @@
 // Frames per second of an animation written by WriteAnimation, as
 // 'quadralis-cli animate' writes it: the 120-cell (data/120-cell.4d, Color W)
-// at 640x480 and the largest legal scene (32767 points, 32767 lines, start
-// view) at 1920x1080, each spun in XW and YZ, to
+// at 640x480, 60 frames, and the largest legal scene (32767 points, 32767
+// lines, start view) at 1920x1080, 120 frames, each spun in XW and YZ, to
 //  - apng:   an animated PNG,
 //  - webp:   a lossless animated WebP,
 //  - frames: a folder of PNG files,
 //  - draw:   nowhere (a writer that drops every frame): the renderer alone,
 // three ways:
 //  - one core:   one frame at a time, drawn on the calling thread alone;
-//  - frames:     one frame per core at once, each drawn on its thread alone;
+//  - frames:     one frame per thread at once, each drawn on its thread alone;
 //  - renderer:   one frame at a time, drawn by the renderer on the threads of
-//                a worker pool of one thread per core.
-// A frame includes turning the scene, drawing it, encoding it and writing it.
+//                a worker pool;
+// with as many threads as QUADRALIS_THREADS asks for, or the default (the
+// cores, at most 14): set it to the core count to use them all. `threads` is
+// what the run used (frames at once: no more than the writer has use for)
+// and peak_MiB what the process's resident memory rose to above where the
+// run started. A frame includes turning the scene, drawing it, encoding it
+// and writing it.
 //
 // BM_AnimateMemory writes the 120-cell at 4096x4096 and 8192x8192, each
 // format with up to 14 frames at once, and gives the bound on what the
@@ -93,45 +98,6 @@ const GlobalVariables &largest()
 
 enum Mode { kOneCore, kFramesAtOnce, kRendererThreads };
 
-// Arguments: scene (0 the 120-cell, 1 the largest), format, mode.
-void BM_Animate(benchmark::State &state)
-{
-    const auto mode = static_cast<Mode>(state.range(2));
-    const bool big = state.range(0) == 1;
-    const auto format = static_cast<Format>(state.range(1));
-    AnimationJob job;
-    job.scene = big ? largest() : cell120();
-    job.view = ViewOf(job.scene);
-    job.view.ColorW = !big;
-    job.spins = {{kRotationPlanes[3], 360}, {kRotationPlanes[1], 90}};
-    job.frameCount = big ? 16 : 60;
-    job.threads = mode == kFramesAtOnce ? WorkerPool::defaultThreads() : 1;
-    static WorkerPool rendererPool(WorkerPool::defaultThreads());
-    job.pool = mode == kRendererThreads ? &rendererPool : nullptr;
-    const PictureSettings settings{big ? 1920 : 640, big ? 1080 : 480, job.frameCount, 30, -1};
-    const std::atomic<bool> cancel{false};
-    const long long poolJobs = rendererPool.jobsHandedOut();
-    for (auto _ : state) {
-        QTemporaryDir dir;
-        std::string error;
-        std::unique_ptr<PictureWriter> writer = openWriter(format, dir, settings, error);
-        if (!writer || !WriteAnimation(job, static_cast<AnimationWriter &>(*writer), cancel, [](int) {}, error)) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-    }
-    state.counters["fps"] = benchmark::Counter(double(job.frameCount) * double(state.iterations()),
-                                               benchmark::Counter::kIsRate);
-    // Parts of frames the renderer handed to its pool's threads, per frame.
-    state.counters["pool_jobs"] = double(rendererPool.jobsHandedOut() - poolJobs) /
-                                  (double(job.frameCount) * double(state.iterations()));
-    state.counters["threads"] = mode == kOneCore ? 1 : mode == kFramesAtOnce ? job.threads : job.pool->threads();
-    static const char *const kScenes[] = {"120-cell 640x480", "largest 1920x1080"};
-    static const char *const kFormats[] = {"apng", "webp", "frames", "draw"};
-    static const char *const kModes[] = {"one core", "frames at once", "renderer threads"};
-    state.SetLabel(std::string(kScenes[big]) + ", " + kFormats[format] + ", " + kModes[mode]);
-}
-
 // Resident memory now, and the most since the last resetPeakMemory(), in bytes.
 struct ResidentMemory {
     double now = 0;
@@ -161,6 +127,54 @@ void resetPeakMemory()
         clear.write("5");
 }
 
+// Arguments: scene (0 the 120-cell, 1 the largest), format, mode.
+void BM_Animate(benchmark::State &state)
+{
+    const auto mode = static_cast<Mode>(state.range(2));
+    const bool big = state.range(0) == 1;
+    const auto format = static_cast<Format>(state.range(1));
+    AnimationJob job;
+    job.scene = big ? largest() : cell120();
+    job.view = ViewOf(job.scene);
+    job.view.ColorW = !big;
+    job.spins = {{kRotationPlanes[3], 360}, {kRotationPlanes[1], 90}};
+    job.frameCount = big ? 120 : 60;
+    job.threads = mode == kFramesAtOnce ? WorkerPool::configuredThreads() : 1;
+    static WorkerPool rendererPool(WorkerPool::configuredThreads());
+    job.pool = mode == kRendererThreads ? &rendererPool : nullptr;
+    const PictureSettings settings{big ? 1920 : 640, big ? 1080 : 480, job.frameCount, 30, -1};
+    const std::atomic<bool> cancel{false};
+    const long long poolJobs = rendererPool.jobsHandedOut();
+    int threads = 1;
+    double peak = 0;
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        std::string error;
+        ::malloc_trim(0);  // memory freed by the runs before goes back, so it does not hide this run's
+        const ResidentMemory start = residentMemory();
+        resetPeakMemory();
+        std::unique_ptr<PictureWriter> writer = openWriter(format, dir, settings, error);
+        if (!writer || !WriteAnimation(job, static_cast<AnimationWriter &>(*writer), cancel, [](int) {}, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        peak = std::max(peak, residentMemory().peak - start.now);
+        threads = mode == kRendererThreads ? job.pool->threads()
+                                           : AnimationThreads(job, static_cast<AnimationWriter &>(*writer));
+    }
+    state.counters["fps"] = benchmark::Counter(double(job.frameCount) * double(state.iterations()),
+                                               benchmark::Counter::kIsRate);
+    // Parts of frames the renderer handed to its pool's threads, per frame.
+    state.counters["pool_jobs"] = double(rendererPool.jobsHandedOut() - poolJobs) /
+                                  (double(job.frameCount) * double(state.iterations()));
+    state.counters["threads"] = threads;
+    state.counters["peak_MiB"] = peak / (1024.0 * 1024);  // above where the run started
+    static const char *const kScenes[] = {"120-cell 640x480", "largest 1920x1080"};
+    static const char *const kFormats[] = {"apng", "webp", "frames", "draw"};
+    static const char *const kModes[] = {"one core", "frames at once", "renderer threads"};
+    state.SetLabel(std::string(kScenes[big]) + ", " + kFormats[format] + ", " + kModes[mode]);
+}
+
 // Arguments: side (4096 or 8192), format.
 void BM_AnimateMemory(benchmark::State &state)
 {
@@ -187,7 +201,7 @@ void BM_AnimateMemory(benchmark::State &state)
         std::unique_ptr<PictureWriter> writer = openWriter(format, dir, settings, error);  // the encoder's canvases count
         auto *animation = static_cast<AnimationWriter *>(writer.get());
         if (writer) {
-            threads = std::min({job.threads, job.frameCount, MaxAnimationThreads(side, side, animation->memory())});
+            threads = AnimationThreads(job, *animation);
             bound = AnimationMemory(side, side, threads, animation->memory());
         }
         if (!writer || !WriteAnimation(job, *animation, cancel, [](int) {}, error)) {

@@ -275,13 +275,19 @@ bool writeInParallel(const AnimationJob &job, int threads, AnimationWriter &writ
 
 }  // namespace
 
+int AnimationThreads(const AnimationJob &job, const AnimationWriter &writer)
+{
+    const PictureSettings &size = writer.settings();
+    const int useful = writer.framesAtOnce() > 0 ? writer.framesAtOnce() : job.threads;
+    return std::max(1, std::min({job.threads, useful, size.framesTaken(),
+                                 MaxAnimationThreads(size.width, size.height, writer.memory())}));
+}
+
 bool WriteAnimation(const AnimationJob &job, AnimationWriter &writer, const std::atomic<bool> &cancel,
                     const std::function<void(int)> &progress, std::string &error)
 {
     writer.watchCancel(cancel);
-    const PictureSettings &size = writer.settings();
-    const int threads =
-        std::min({job.threads, size.framesTaken(), MaxAnimationThreads(size.width, size.height, writer.memory())});
+    const int threads = AnimationThreads(job, writer);
     try {
         const bool written = threads > 1 ? writeInParallel(job, threads, writer, cancel, progress, error)
                                          : writeInOrder(job, job.pool, writer, cancel, progress, error);

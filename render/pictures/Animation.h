@@ -83,6 +83,11 @@ int MaxAnimationThreads(int width, int height, const WriterMemory &writer);
 // bytes, by the count above (with one thread no frame waits).
 double AnimationMemory(int width, int height, int threads, const WriterMemory &writer);
 
+// How many frames WriteAnimation draws at once: the job's threads, no more
+// than the writer has use for, than there are frames to draw, or than
+// MaxAnimationThreads allows.
+int AnimationThreads(const AnimationJob &job, const AnimationWriter &writer);
+
 // The angle of frame k in a plane spun by `degrees` over `frameCount` frames.
 double SpinAngle(double degrees, int k, int frameCount);
 

@@ -51,6 +51,10 @@ public:
     virtual bool writePrepared(PreparedFrame frame, std::string &error) = 0;
     // What prepare() and writePrepared() hold, at most.
     virtual WriterMemory memory() const = 0;
+    // How many frames drawn at once keep the writer busy, where writing
+    // them in order takes longer than drawing them; 0: as many as there
+    // are threads.
+    virtual int framesAtOnce() const { return 0; }
     // Whether bytes already went into the target itself (standard output, a
     // FIFO, a device), where a run that stops cannot take them back.
     virtual bool wroteIntoTarget() const { return false; }

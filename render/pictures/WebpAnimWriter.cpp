@@ -88,6 +88,13 @@ public:
     // lossy besides the drawing surface (plainer frames take less).
     WriterMemory memory() const override { return {1, 0, 7}; }
 
+    // The encoder takes the frames one after the other on the writing
+    // thread, and drawing a frame takes less than encoding it: two threads
+    // drawing ahead keep it busy. The largest scene, 120 frames at 1920 x
+    // 1080: 4.2 s and 128 MB on 2 threads, 4.2 s and 187 MB on 3, 4.8 s and
+    // 630 MB on 14 (one frame at a time: 4.7 s, 98 MB).
+    int framesAtOnce() const override { return 2; }
+
     bool writePrepared(PreparedFrame frame, std::string &error) override
     {
         WebPPicture picture;

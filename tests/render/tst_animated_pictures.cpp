@@ -134,6 +134,8 @@ private slots:
     void frameSequenceFiles();
     void pngOfAnyPicture_data();
     void pngOfAnyPicture();
+    void framesDrawnAtOnce_data();
+    void framesDrawnAtOnce();
     void frameNames_data();
     void frameNames();
     void parallelFramesGiveTheSameFile_data();
@@ -345,6 +347,46 @@ void tst_AnimatedPictures::pngOfAnyPicture()
     QImage decoded;
     QVERIFY(decoded.loadFromData(bytes, "PNG"));
     QCOMPARE(decoded.convertToFormat(QImage::Format_RGB32), picture);
+}
+
+// Frames at once: as many as asked for, but no more than there are frames,
+// than the WebP encoder has use for (it takes them one after the other), or
+// than the memory budget allows.
+void tst_AnimatedPictures::framesDrawnAtOnce_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<int>("side");  // 0: the small surface
+    QTest::addColumn<int>("atOnce");
+    QTest::newRow("APNG: the threads asked for") << "turn.png" << 3 << 12 << 0 << 3;
+    QTest::newRow("APNG: no more than the frames") << "turn.png" << 8 << 5 << 0 << 5;
+    QTest::newRow("WebP: two keep the encoder busy") << "turn.webp" << 8 << 12 << 0 << 2;
+    QTest::newRow("WebP: one asked for") << "turn.webp" << 1 << 12 << 0 << 1;
+    // 16 pictures of 4096 x 4096 in 1 GiB: (16 - 0.75) / (1 + 2.25 + 0.75) threads.
+    QTest::newRow("PNG frames: the budget at 4096 x 4096") << "frames/" << 14 << 20 << 4096 << 3;
+}
+
+void tst_AnimatedPictures::framesDrawnAtOnce()
+{
+    QFETCH(QString, file);
+    QFETCH(int, threads);
+    QFETCH(int, frames);
+    QFETCH(int, side);
+    QFETCH(int, atOnce);
+    AnimationJob job = squareJob(frames, {{kRotationPlanes[0], 360}});
+    job.threads = threads;
+    PictureSettings settings = settingsFor(job);
+    if (side > 0)
+        settings.width = settings.height = side;
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(file).toStdString();
+    std::string error;
+    const std::unique_ptr<PictureWriter> writer = file.endsWith(".webp") ? OpenWebpAnimWriter(path, settings, error)
+                                                  : file.endsWith("/")   ? OpenFrameSequenceWriter(path, settings, error)
+                                                                         : OpenApngWriter(path, settings, error);
+    QVERIFY2(writer, error.c_str());
+    QCOMPARE(AnimationThreads(job, static_cast<AnimationWriter &>(*writer)), atOnce);
 }
 
 void tst_AnimatedPictures::frameNames_data()
