@@ -107,10 +107,15 @@ std::string OutputFile::failure(const QString &reason) const
                        reason.toStdString());
 }
 
+bool NamesStandardOutput(const std::string &path)
+{
+    return path == "/dev/stdout" || path == "/dev/fd/1" || path == "/proc/self/fd/1";
+}
+
 bool OutputFile::open(const std::string &path, std::string &error)
 {
     path_ = path;
-    if (path == kStandardOutputPath) {
+    if (path == kStandardOutputPath || NamesStandardOutput(path)) {
         direct_ = std::make_unique<QFile>();
         if (!direct_->open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)) {
             error = failure(direct_->errorString());

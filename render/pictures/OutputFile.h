@@ -4,7 +4,7 @@
 // without commit() the temporary is removed and the target is untouched.
 // A target that exists and is not a regular file (a device, a FIFO) is
 // written directly instead, since a rename would replace the node itself;
-// so is standard output, named "-". A FIFO that no process reads from is
+// so is standard output, named "-" or by a name of the system's for it. A FIFO that no process reads from is
 // refused at once.
 //
 // Every failure message names the target and the system's reason:
@@ -23,6 +23,13 @@ namespace quadralis {
 // The path that means standard output: its bytes go to file descriptor 1 as
 // they are written, with nothing to put in place.
 inline constexpr const char *kStandardOutputPath = "-";
+
+// Whether `path` is one of the names the system gives this process's standard
+// output (/dev/stdout, /dev/fd/1, /proc/self/fd/1). Such a target is written
+// into as "-" is: put in place by a rename, the file standard output goes to
+// would be replaced, losing what it held before (`>> log`) and leaving the
+// shell's descriptor on the old file.
+bool NamesStandardOutput(const std::string &path);
 
 // "cannot write TARGET: REASON": the wording of every failed write.
 std::string CannotWrite(const std::string &target, const std::string &reason);

@@ -69,6 +69,8 @@ private slots:
     void standardInput();
     void standardOutput_data();
     void standardOutput();
+    void systemNamesOfStandardOutput_data();
+    void systemNamesOfStandardOutput();
     void generateIntoRender();
     void standardInputKeepsTheBound();
     void checkJson();
@@ -332,6 +334,42 @@ void tst_CliConventions::standardOutput()
     }
     QCOMPARE(r.out, contents(target));
     QVERIFY(!QFileInfo::exists("-"));
+}
+
+// /dev/stdout and its aliases are written into as "-" is: a file that
+// standard output appends to keeps what it held (a rename would replace it).
+void tst_CliConventions::systemNamesOfStandardOutput_data()
+{
+    QTest::addColumn<QStringList>("args");  // OUT: the target
+    QTest::addColumn<QString>("name");
+    const QString scene = sourceData("hypercube.4d");
+    QTest::newRow("render to /dev/stdout") << QStringList{"render", scene, "-o", "OUT", "--format", "png"} << "/dev/stdout";
+    QTest::newRow("render to /dev/fd/1") << QStringList{"render", scene, "-o", "OUT", "--format", "png"} << "/dev/fd/1";
+    QTest::newRow("import to /proc/self/fd/1") << QStringList{"import", SamplePath("5-cell.off"), "-o", "OUT"}
+                                               << "/proc/self/fd/1";
+}
+
+void tst_CliConventions::systemNamesOfStandardOutput()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, name);
+    QStringList toOutput = args;
+    const CliResult direct = RunCli(toOutput.replaceInStrings("OUT", "-"));
+    QCOMPARE(direct.exitCode, 0);
+    const QString log = QString::fromStdString(fixtures.path("appended.log"));
+    QFile::remove(log);
+    {
+        QFile earlier(log);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier output\n");
+    }
+    QProcess cli;
+    cli.setStandardOutputFile(log, QIODevice::Append);
+    QStringList named = args;
+    cli.start(CliPath(), named.replaceInStrings("OUT", name));
+    QVERIFY(cli.waitForFinished(30000));
+    QCOMPARE(cli.exitCode(), 0);
+    QCOMPARE(contents(log), "earlier output\n" + direct.out);
 }
 
 void tst_CliConventions::generateIntoRender()
