@@ -27,6 +27,34 @@ void QPainterCanvas::Clear()
     painter_.setCompositionMode(QPainter::CompositionMode_Source);
     painter_.fillRect(image_.rect(), Qt::black);
     painter_.setCompositionMode(mode_);
+    partsInUse_ = {};
+}
+
+Canvas &QPainterCanvas::Part(int index, int left, int width)
+{
+    const size_t i = index == 0 ? 0 : 1;
+    std::unique_ptr<QPainterCanvas> &part = parts_[i];
+    if (partsInUse_[i] && partLeft_[i] == left && part->image_.width() == width)
+        return *part;
+    if (!part || part->image_.width() != width || part->image_.height() != image_.height())
+        part = std::make_unique<QPainterCanvas>(std::max(width, 1), image_.height());
+    else
+        part->Clear();
+    if (mode_ == QPainter::RasterOp_SourceOrDestination)
+        part->SetMergePen();
+    part->SetPenWidth(penWidth_);
+    partLeft_[i] = left;
+    partsInUse_[i] = true;
+    return *part;
+}
+
+void QPainterCanvas::BringToFront()
+{
+    painter_.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
+    for (size_t i = 0; i < parts_.size(); ++i)
+        if (partsInUse_[i])
+            painter_.drawImage(partLeft_[i], 0, parts_[i]->image_);
+    painter_.setCompositionMode(mode_);
 }
 
 void QPainterCanvas::SetPenWidth(int width)

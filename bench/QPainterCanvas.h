@@ -8,6 +8,9 @@
 #include <QImage>
 #include <QPainter>
 
+#include <array>
+#include <memory>
+
 namespace quadralis {
 
 class QPainterCanvas : public Canvas {
@@ -23,9 +26,12 @@ public:
     void Dot(float x, float y, Rgb colour) override;
     void Segment(float x1, float y1, float x2, float y2, Rgb colour) override;
     void Circle(float x, float y, float radius, Rgb colour) override;
-    void BringToFront() override {}
+    // ORs the parts handed out since the last Clear into their columns.
+    void BringToFront() override;
     void SetPenWidth(int width) override;
     int PenWidth() const override { return penWidth_; }
+    // A part is a QPainterCanvas of its own size.
+    Canvas &Part(int index, int left, int width) override;
 
 private:
     void usePen(Rgb colour);
@@ -36,6 +42,9 @@ private:
     int penWidth_ = 1;
     Rgb penColour_ = 0;
     bool penSet_ = false;
+    std::array<std::unique_ptr<QPainterCanvas>, 2> parts_;
+    std::array<int, 2> partLeft_{};
+    std::array<bool, 2> partsInUse_{};
 };
 
 }  // namespace quadralis

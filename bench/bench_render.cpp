@@ -9,9 +9,12 @@
 //    half of them run off it and are clipped);
 //  - worst-fov90: the same scene in the start view (90 degrees), where it
 //    covers the middle 60 % of the height, once at 1920x1080 with pen width 1.
-// Each at 1920x1080 and 640x480, plain, Stereo, Color W + Gradient, pen width
-// 1 and 3. A frame includes the clear, the projection of every point and the
-// drawing. At the end a table sets the two canvases side by side.
+// Each at 1920x1080 and 640x480, plain, Stereo, Color W + Gradient, and in
+// the orthographic and the stereographic projection and the parallel stereo
+// pair, pen width 1 and 3. A frame includes the clear, the projection of
+// every point and the drawing. At the end a table sets the two canvases side
+// by side, and another the three other modes against the perspective frame
+// (plain, or Stereo for the parallel pair).
 //
 // lit_px counts the pixel writes of a frame on the surface (a pixel drawn
 // twice counts twice), worked out apart from the canvases.
@@ -38,6 +41,8 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,7 +76,7 @@ public:
     float ScaleHeight() const override { return static_cast<float>(height_); }
     void Dot(float x, float y, Rgb) override
     {
-        pixels += static_cast<double>(spanOnSurface(std::nearbyint(x), width_)) *
+        count() += static_cast<double>(spanOnSurface(std::nearbyint(x), width_)) *
                   spanOnSurface(std::nearbyint(y), height_);
     }
     void Segment(float x1, float y1, float x2, float y2, Rgb) override
@@ -89,12 +94,21 @@ public:
         }
         const double slope = bx > ax ? (by - ay) / (bx - ax) : 0;
         for (double a = std::max(ax, 0.0); a <= std::min(bx, majorSize - 1.0); ++a)
-            pixels += spanOnSurface(std::floor(ay + (a - ax) * slope + 0.5), minorSize);
+            count() += spanOnSurface(std::floor(ay + (a - ax) * slope + 0.5), minorSize);
     }
     void Circle(float, float, float, Rgb) override {}
     void BringToFront() override {}
     void SetPenWidth(int width) override { penWidth_ = width; }
     int PenWidth() const override { return penWidth_; }
+    // A part counts its writes, cut to its own columns, into this canvas's count.
+    Canvas &Part(int index, int, int width) override
+    {
+        std::shared_ptr<PixelCountCanvas> &part = parts_[index == 0 ? 0 : 1];
+        part = std::make_shared<PixelCountCanvas>(width, height_);
+        part->penWidth_ = penWidth_;
+        part->total_ = total_ ? total_ : &pixels;
+        return *part;
+    }
 
     double pixels = 0;
 
@@ -106,8 +120,11 @@ private:
         const double hi = lo + penWidth_ - 1;
         return static_cast<int>(std::max(0.0, std::min(hi, size - 1.0) - std::max(lo, 0.0) + 1));
     }
+    double &count() { return total_ ? *total_ : pixels; }
     int width_, height_;
     int penWidth_ = 1;
+    double *total_ = nullptr;  // a part's: its owner's count
+    std::shared_ptr<PixelCountCanvas> parts_[2];
 };
 
 struct Size {
@@ -116,11 +133,19 @@ struct Size {
 struct Mode {
     const char *name;
     bool stereo, colorW, gradient;  // the Render panel's check boxes
+    ProjectionMode projection = ProjectionMode::Perspective;
+    StereoMode stereoMode = StereoMode::RedBlue;
+    const char *against = nullptr;  // the perspective mode it is compared with in the last table
 };
 constexpr Size kSizes[] = {{1920, 1080}, {640, 480}};
-constexpr Mode kModes[] = {{"plain", false, false, false},
-                           {"stereo", true, false, false},
-                           {"colorW+gradient", false, true, true}};
+constexpr Mode kModes[] = {
+    {"plain", false, false, false},
+    {"stereo", true, false, false},
+    {"colorW+gradient", false, true, true},
+    {"orthographic", false, false, false, ProjectionMode::Orthographic, StereoMode::RedBlue, "plain"},
+    {"stereographic", false, false, false, ProjectionMode::Stereographic, StereoMode::RedBlue, "plain"},
+    {"parallel", true, false, false, ProjectionMode::Perspective, StereoMode::Parallel, "stereo"},
+};
 constexpr int kPenWidths[] = {1, 3};
 
 struct Case {
@@ -144,6 +169,8 @@ ViewState viewOf(const Case &c)
     view.ColorW = c.mode.colorW;
     view.Gradient = c.mode.gradient;
     view.PenWidth = c.penWidth;
+    view.ProjectionKind = c.mode.projection;
+    view.StereoKind = c.mode.stereoMode;
     return view;
 }
 
@@ -243,7 +270,47 @@ public:
             else
                 std::printf(" - |\n");
         }
+        // The other projections and the side-by-side pair against the
+        // perspective frame of the same case (parallel against red/blue).
+        std::printf("\nAgainst perspective: the mode's time / the perspective time, on T threads.\n\n| case | against |");
+        for (int t : threads_)
+            std::printf(" T=%d |", t);
+        std::printf("\n|---|---|");
+        for (size_t i = 0; i < threads_.size(); ++i)
+            std::printf("---:|");
+        std::printf("\n");
+        for (const std::string &key : keys) {
+            const auto against = againstOf(key);
+            if (!against)
+                continue;
+            const auto base = rows_.find(*against);
+            if (base == rows_.end())
+                continue;
+            std::printf("| %s | %s |", key.c_str(), against->c_str());
+            for (int t : threads_) {
+                const auto a = rows_[key].rasterMs.find(t), b = base->second.rasterMs.find(t);
+                if (a != rows_[key].rasterMs.end() && b != base->second.rasterMs.end())
+                    std::printf(" %.2f |", a->second / b->second);
+                else
+                    std::printf(" - |");
+            }
+            std::printf("\n");
+        }
         std::fflush(stdout);
+    }
+
+    // "sphere/640x480/stereographic/w1" -> "sphere/640x480/plain/w1".
+    static std::optional<std::string> againstOf(const std::string &key)
+    {
+        for (const Mode &mode : kModes) {
+            if (!mode.against)
+                continue;
+            const std::string part = std::string("/") + mode.name + "/";
+            const size_t at = key.find(part);
+            if (at != std::string::npos)
+                return key.substr(0, at) + "/" + mode.against + "/" + key.substr(at + part.size());
+        }
+        return std::nullopt;
     }
 
 private:

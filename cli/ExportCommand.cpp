@@ -17,9 +17,9 @@ namespace quadralis {
 
 namespace {
 
-// The view options that shape the 3D shadow: the first perspective stage
-// reads the turns, the translation and the W distance.
-constexpr const char *kShadowOptions[] = {"--rotate", "--matrix", "--translate", "--zoom", "--slice"};
+// The view options that shape the 3D shadow: the first projection stage
+// reads the turns, the translation, the W distance and which stage it is.
+constexpr const char *kShadowOptions[] = {"--rotate", "--matrix", "--translate", "--zoom", "--projection", "--slice"};
 
 struct ExportOptions {
     std::string input;
@@ -74,11 +74,12 @@ std::string ExportHelp()
     for (const SceneWriterInfo &w : SceneWriters())
         text += UsageLine(w.name, w.summary);
     text += "FILE may be - for standard input, OUT - for standard output. The view options are for obj\n"
-            "and stl, set as for 'render'; the shadow uses the W distance of --zoom. With --slice AXIS=D\n"
-            "obj and stl write the cross-section as a solid, in the other three axes of the view's frame,\n"
-            "its faces turned outwards. Lines that name no point are left out; so, in obj, are the points\n"
-            "whose projection fails and their lines, and in 4off the lines that are no face's edge (4OFF\n"
-            "holds no other lines).\n";
+            "and stl, set as for 'render'; in perspective the shadow uses the W distance of --zoom, and\n"
+            "stereographic lines are polylines within 0.001 of the shadow of their arcs. With --slice\n"
+            "AXIS=D obj and stl write the cross-section as a solid, in the other three axes of the view's\n"
+            "frame, its faces turned outwards. Lines that name no point are left out; so, in obj, are the\n"
+            "points whose projection fails and their lines, and in 4off the lines that are no face's edge\n"
+            "(4OFF holds no other lines).\n";
     return text;
 }
 
@@ -111,7 +112,7 @@ int RunExport(const Arguments &args, std::ostream &out, std::ostream &err)
     ExportScene scene = o.writer->scene(gv, view);
     scene.geometry.description =
         OneLineComment("Exported from " + InputName(o.input) + ": quadralis-cli export" + joined(args));
-    const std::string text = o.writer->write(scene.geometry);
+    const std::string text = o.writer->write(scene);
     if (!WriteCommandOutput(o.output, out, text, "export", err))
         return 1;
     Report(err, "export", ExportSummary(scene, *o.writer));

@@ -89,7 +89,29 @@ std::optional<double> anyNumber(const std::string &text)
     return ConvertDecimal(text);
 }
 
+// The row of an option that takes one of the names of `table` (NAME, value).
+template <class Value, size_t N>
+Option namedRow(const char *name, const char *help, const std::pair<const char *, Value> (&table)[N],
+                std::function<void(Value)> store)
+{
+    std::string names;
+    for (const auto &[text, value] : table)
+        names += (names.empty() ? "" : "|") + std::string(text);
+    return Option{name, "", names, help, [&table, names, store](const std::string &text, std::string &problem) {
+                      for (const auto &[known, value] : table) {
+                          if (text == known) {
+                              store(value);
+                              return true;
+                          }
+                      }
+                      problem = "expected " + names + ", got '" + text + "'";
+                      return false;
+                  }};
+}
+
 }  // namespace
+
+
 
 std::string PlaneNames()
 {
@@ -202,7 +224,19 @@ Options ViewOptionTable(ViewOptions &view)
                 return *f * kDegreesToRadians;  // held in radians, as txtFOV stores it
             },
             "expected degrees above 0 and at most 180"),
-        flagRow("--stereo", "draw the red/blue stereo pair", view.state.Stereo),
+        namedRow<ProjectionMode>(
+            "--projection",
+            "from 4D to 3D: perspective along W (the default), orthographic (W dropped) or stereographic (from "
+            "the pole of each point's 3-sphere; lines drawn as the images of arcs)",
+            kProjectionNames, [&view](ProjectionMode mode) { view.state.ProjectionKind = mode; }),
+        flagRow("--stereo", "draw the stereo pair (red/blue unless --stereo-mode says otherwise)", view.state.Stereo),
+        namedRow<StereoMode>("--stereo-mode",
+                             "the stereo pair as red/blue (the default), side by side for parallel viewing (the "
+                             "left eye's view on the left) or cross-eyed (swapped); implies --stereo",
+                             kStereoModeNames, [&view](StereoMode mode) {
+                                 view.state.StereoKind = mode;
+                                 view.state.Stereo = true;
+                             }),
         flagRow("--color-w", "colour the lines by W", view.state.ColorW),
         flagRow("--gradient", "shade the lines by W", view.state.Gradient),
         valueRow(

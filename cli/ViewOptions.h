@@ -1,8 +1,9 @@
 #pragma once
 // The view options shared by the picture commands (render, animate) and the
 // OBJ export: the surface size, turns, translation, camera distances, field
-// of view, the three Render panel flags, pen width and stereo depth, as a
-// table of options, and the view they make (drawn by RenderFrame).
+// of view, the projection, the three Render panel flags, the stereo mode, pen
+// width and stereo depth, as a table of options, and the view they make
+// (drawn by RenderFrame).
 
 #include "cli/Options.h"
 #include "core/GlobalVariables.h"
@@ -27,9 +28,10 @@ struct ViewOptions {
     bool sectionOnly = false;       // --section-only was given (with or without --slice)
 };
 
-// The rows --size, --rotate, --matrix, --translate, --zoom, --fov, --stereo,
-// --color-w, --gradient, --width, --depth, --slice and --section-only, each
-// storing into `view` (which must outlive the table).
+// The rows --size, --rotate, --matrix, --translate, --zoom, --fov,
+// --projection, --stereo, --stereo-mode, --color-w, --gradient, --width,
+// --depth, --slice and --section-only, each storing into `view` (which must
+// outlive the table).
 Options ViewOptionTable(ViewOptions &view);
 
 // The --format row of a picture command: one of the still or the animated

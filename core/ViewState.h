@@ -4,15 +4,18 @@
 // shared state and its Render panel, the command line from its options, the
 // OBJ export reads it. Equal views of one scene give equal pictures.
 //
-// A new kind of view (another projection or stereo mode, say) is a field
-// here with its default the picture of today, read where the picture is
-// made: ProjectionOf for the projection, the renderer for the rest.
+// A new kind of view is a field here with its default the picture of today,
+// read where the picture is made: ProjectionOf for the projection, the
+// renderer for the rest; a new projection or stereo mode is a value of its
+// enum (geometry/Projection.h) and a row of its names below.
 
 #include "core/CrossSection.h"
 #include "geometry/MathProcs.h"
 #include "geometry/Orientation.h"
 #include "geometry/Projection.h"
 #include "geometry/Vector4.h"
+
+#include <utility>
 
 namespace quadralis {
 
@@ -63,5 +66,18 @@ ViewState ViewOf(const GlobalVariables &gv);
 
 // What the projection of `view` needs: its mode, translation and zooms.
 Projection ProjectionOf(const ViewState &view);
+
+// The modes by the names the command line gives them (--projection,
+// --stereo-mode), in the order of their enums.
+inline constexpr std::pair<const char *, ProjectionMode> kProjectionNames[] = {
+    {"perspective", ProjectionMode::Perspective},
+    {"orthographic", ProjectionMode::Orthographic},
+    {"stereographic", ProjectionMode::Stereographic},
+};
+inline constexpr std::pair<const char *, StereoMode> kStereoModeNames[] = {
+    {"red-blue", StereoMode::RedBlue},
+    {"parallel", StereoMode::Parallel},
+    {"cross", StereoMode::CrossEyed},
+};
 
 }  // namespace quadralis

@@ -111,7 +111,7 @@ void checkSceneText(const SceneGeometry &scene)
           "the shadow writes or leaves out each point");
     check(shadow.geometry.lines.size() + static_cast<size_t>(shadow.linesLeftOut) == scene.lines.size(),
           "the shadow writes or leaves out each line");
-    check(!WriteObjText(shadow.geometry).empty(), "the OBJ text is written");
+    check(!WriteObjText(shadow).empty(), "the OBJ text is written");
 }
 
 // nSKEL out and back in: the same scene.

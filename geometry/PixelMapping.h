@@ -8,9 +8,11 @@
 // the rest in double precision, handed to a canvas in single precision. The
 // origin is the centre of the surface, x to the right, y downwards.
 //
-// To map a mode differently (another centre for a second view, another
-// scale), change what MapToSurface and ViewScaleFor give for it; whoever maps
-// a position asks a PixelMapping and never writes the formula again.
+// A view drawn on a part of the surface (PlaceViews) is mapped as on a
+// surface of that part's size, in the part's own pixels. To map a mode
+// differently (another place for a view, another scale), change what
+// PlaceViews, MapToSurface and ViewScaleFor give for it; whoever maps a
+// position asks a PixelMapping and never writes the formula again.
 
 #include "geometry/Projection.h"
 
@@ -34,11 +36,12 @@ struct PixelMapping {
     // of no use.
     bool ToPixel(double x, double y, float &px, float &py) const
     {
-        return toFloat(X(x), px) && toFloat(Y(y), py);
+        return SinglePrecision(X(x), px) && SinglePrecision(Y(y), py);
     }
 
-private:
-    static bool toFloat(double pixel, float &out)
+    // A pixel coordinate as canvases take it; false when it does not fit a
+    // float (or is NaN).
+    static bool SinglePrecision(double pixel, float &out)
     {
         if (!(std::fabs(pixel) <= static_cast<double>(FLT_MAX)))
             return false;  // also NaN
@@ -52,6 +55,37 @@ private:
 inline PixelMapping MapToSurface(float width, float height, double viewScale)
 {
     return PixelMapping{width / 2, height / 2, viewScale};
+}
+
+// Where the two views of a frame are drawn. On the whole surface, both of
+// them, without stereo and in the red/blue mode; side by side, each on one
+// half of the surface, `width` / 2 columns (rounded down) wide, drawn exactly
+// as on a surface of that size (the same scale rule, the same rounding), the
+// left half from column 0, the right half beside it; an odd width's last
+// column belongs to neither.
+struct SurfacePart {
+    int left = 0;   // the part's column 0 on the surface
+    int width = 0;  // columns
+};
+struct ViewPlacement {
+    bool sideBySide = false;
+    SurfacePart parts[2];  // where the first (0) and the second (1) view are drawn
+    int leftView = 0;      // the view on the left half (side by side), which the point readout reads
+};
+
+inline ViewPlacement PlaceViews(int width, bool stereo, StereoMode mode)
+{
+    ViewPlacement placement;
+    placement.parts[0] = placement.parts[1] = SurfacePart{0, width};
+    if (!stereo || mode == StereoMode::RedBlue)
+        return placement;
+    const int half = width / 2;
+    placement.sideBySide = true;
+    // Parallel: the left eye's view (the second, red in red/blue) on the left.
+    placement.leftView = mode == StereoMode::Parallel ? 1 : 0;
+    placement.parts[placement.leftView] = SurfacePart{0, half};
+    placement.parts[1 - placement.leftView] = SurfacePart{half, half};
+    return placement;
 }
 
 // Pixels per projection unit on a surface `height` pixels high:

@@ -37,6 +37,15 @@ public:
     virtual void BringToFront() = 0;
     virtual void SetPenWidth(int width) = 0;
     virtual int PenWidth() const = 0;
+    // Side by side: part `index` (0 or 1) of this surface, a surface of its
+    // own, `width` pixels wide and as high as this one, whose column 0 is
+    // column `left` here and which draws nothing beyond its own columns (a
+    // view drawn there is drawn exactly as on a surface of that size). The
+    // first call after a Clear hands it out black, in this surface's drawing
+    // mode and pen width; later calls with the same columns hand out the same
+    // part, as it is. What a part holds shows here from this surface's
+    // BringToFront on, and goes with this surface's Clear.
+    virtual Canvas &Part(int index, int left, int width) = 0;
 };
 
 // Drawing one frame from several threads at once, offered by some canvases

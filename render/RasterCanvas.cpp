@@ -65,10 +65,12 @@ struct Surface {
     int bottom;
 };
 
-// Rows of 32-bit pixels are never padded, so the stride is the width.
-Surface band(uint32_t *bits, int width, int top, int bottom)
+// The rows top .. bottom of a surface `width` pixels wide whose rows lie
+// `stride` pixels apart: the picture's width (rows of 32-bit pixels are never
+// padded), which a part of it shares.
+Surface band(uint32_t *bits, qsizetype stride, int width, int top, int bottom)
 {
-    return Surface{bits, width, width, top, bottom};
+    return Surface{bits, stride, width, top, bottom};
 }
 
 template <bool Merge>
@@ -434,11 +436,72 @@ RasterCanvas::RasterCanvas(int width, int height)
     resize(width, height);
 }
 
+RasterCanvas::RasterCanvas(RasterCanvas &owner, int left, int width)
+{
+    owner_ = &owner;
+    ownerLeft_ = left;
+    width_ = width;
+    height_ = owner.height_;
+}
+
+qsizetype RasterCanvas::rowStride() const
+{
+    return owner_ ? owner_->rowStride() : width_;
+}
+
+namespace {
+// `box` moved right by `columns`.
+RasterCanvas::Box shifted(RasterCanvas::Box box, int columns)
+{
+    if (!box.empty()) {
+        box.left += columns;
+        box.right += columns;
+    }
+    return box;
+}
+}  // namespace
+
+Canvas &RasterCanvas::Part(int index, int left, int width)
+{
+    const size_t i = index == 0 ? 0 : 1;
+    left = std::clamp(left, 0, width_);
+    width = std::clamp(width, 0, width_ - left);
+    std::unique_ptr<RasterCanvas> &part = parts_[i];
+    if (partsInUse_[i] && part->ownerLeft_ == left && part->width_ == width && part->height_ == height_)
+        return *part;
+    if (partsInUse_[i]) {  // other columns: what it drew goes as with a Clear
+        unclear_.unite(shifted(part->drawn_, part->ownerLeft_));
+        unclear_.unite(shifted(part->unclear_, part->ownerLeft_));
+    }
+    settle();  // the pending clear, before the part draws into these pixels
+    if (!part)
+        part.reset(new RasterCanvas(*this, left, width));
+    part->ownerLeft_ = left;
+    part->width_ = width;
+    part->height_ = height_;
+    part->openLanes_ = 0;
+    part->drawn_ = Box{};
+    part->unclear_ = Box{};
+    part->merge_ = merge_;
+    part->penWidth_ = penWidth_;
+    partsInUse_[i] = true;
+    return *part;
+}
+
+void RasterCanvas::drawParts()
+{
+    for (size_t i = 0; i < parts_.size(); ++i) {
+        if (partsInUse_[i])
+            parts_[i]->BringToFront();  // its lanes and pending clear; a part calls nothing back
+    }
+}
+
 void RasterCanvas::resize(int width, int height)
 {
     openLanes_ = 0;
     drawn_ = Box{};
     unclear_ = Box{};
+    partsInUse_ = {};  // the new picture is black
     if (width <= 0 || height <= 0) {
         image_ = QImage();
         width_ = 0;
@@ -454,6 +517,10 @@ void RasterCanvas::resize(int width, int height)
 // Only ever called on the thread that owns the canvas.
 uint32_t *RasterCanvas::pixels() const
 {
+    if (owner_) {
+        uint32_t *bits = owner_->pixels();
+        return bits ? bits + ownerLeft_ : nullptr;
+    }
     uint32_t *bits = reinterpret_cast<uint32_t *>(image_.bits());
     if (!bits)
         image_ = QImage();  // a failed copy: failed() from now on
@@ -465,13 +532,21 @@ void RasterCanvas::Clear()
     openLanes_ = 0;
     unclear_.unite(drawn_);
     drawn_ = Box{};
+    for (size_t i = 0; i < parts_.size(); ++i) {
+        if (!partsInUse_[i])
+            continue;
+        const RasterCanvas &part = *parts_[i];
+        unclear_.unite(shifted(part.drawn_, part.ownerLeft_));
+        unclear_.unite(shifted(part.unclear_, part.ownerLeft_));
+        partsInUse_[i] = false;
+    }
 }
 
 void RasterCanvas::clearRows(uint32_t *bits, int top, int bottom) const
 {
     const int first = std::max(top, unclear_.top), last = std::min(bottom, unclear_.bottom);
     for (int y = first; y <= last; ++y) {
-        uint32_t *row = bits + qsizetype(y) * width_;
+        uint32_t *row = bits + qsizetype(y) * rowStride();
         std::fill(row + unclear_.left, row + unclear_.right + 1, kBlack);
     }
 }
@@ -504,6 +579,7 @@ void RasterCanvas::SetPenWidth(int width)
 
 void RasterCanvas::BringToFront()
 {
+    drawParts();
     if (openLanes_ > 0)
         drawLanes();
     openLanes_ = 0;
@@ -523,7 +599,7 @@ void RasterCanvas::Dot(float x, float y, Rgb colour)
     uint32_t *bits = pixels();
     if (!bits)
         return;
-    const Surface s = band(bits, width_, 0, height_ - 1);
+    const Surface s = band(bits, rowStride(), width_, 0, height_ - 1);
     if (merge_)
         stamp<true>(s, ix, iy, b.lo, b.hi, pixelValue(colour));
     else
@@ -542,7 +618,7 @@ void RasterCanvas::Segment(float x1, float y1, float x2, float y2, Rgb colour)
     uint32_t *bits = pixels();
     if (!bits)
         return;
-    const Surface s = band(bits, width_, 0, height_ - 1);
+    const Surface s = band(bits, rowStride(), width_, 0, height_ - 1);
     if (merge_)
         drawPixelSegment<true>(s, p, b.lo, b.hi, pixelValue(colour));
     else
@@ -569,7 +645,7 @@ void RasterCanvas::Circle(float x, float y, float radius, Rgb colour)
     uint32_t *bits = pixels();
     if (!bits)
         return;
-    const Surface s = band(bits, width_, 0, height_ - 1);
+    const Surface s = band(bits, rowStride(), width_, 0, height_ - 1);
     if (merge_)
         drawRing<true>(s, cx, cy, r, b.lo, b.hi, pixelValue(colour));
     else
@@ -611,7 +687,7 @@ void RasterCanvas::laneDot(int lane, float x, float y, Rgb colour)
     if (openLanes_ == 1) {  // one thread, and a dot is too small to gain by the bands
         settle();
         if (uint32_t *bits = pixels())
-            stamp<true>(band(bits, width_, 0, height_ - 1), ix, iy, b.lo, b.hi, pixelValue(colour));
+            stamp<true>(band(bits, rowStride(), width_, 0, height_ - 1), ix, iy, b.lo, b.hi, pixelValue(colour));
         drawn_.unite(box);
         return;
     }
@@ -632,7 +708,7 @@ void RasterCanvas::laneSegment(int lane, float x1, float y1, float x2, float y2,
     if (openLanes_ == 1 && segmentPixels(p, b) < kPassWork) {  // as a dot
         settle();
         if (uint32_t *bits = pixels())
-            drawPixelSegment<true>(band(bits, width_, 0, height_ - 1), p, b.lo, b.hi, pixelValue(colour));
+            drawPixelSegment<true>(band(bits, rowStride(), width_, 0, height_ - 1), p, b.lo, b.hi, pixelValue(colour));
         drawn_.unite(box);
         return;
     }
@@ -716,7 +792,7 @@ void RasterCanvas::drawBand(uint32_t *bits, int lanes, int top, int bottom, int 
     for (int first = top; first <= bottom; first += rowsAtOnce) {
         const int last = std::min(bottom, first + rowsAtOnce - 1);
         clearRows(bits, first, last);
-        const Surface s = band(bits, width_, first, last);
+        const Surface s = band(bits, rowStride(), width_, first, last);
         for (int i = 0; i < lanes; ++i) {
             const Lane &lane = lanes_[static_cast<size_t>(i)];
             for (const DotRecord &dot : lane.dots)

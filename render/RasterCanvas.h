@@ -32,6 +32,14 @@
 // Drawing modes: copy pen (the pixel becomes the pen colour) until SetMergePen,
 // then merge pen (bitwise OR of pen colour and pixel) from then on.
 //
+// Parts (Canvas::Part): a part is a RasterCanvas of its own size that draws
+// straight into its columns of this picture (the same pixels, its rows a
+// picture's width apart), so a view drawn there is the view drawn on a
+// surface of that size, pixel for pixel, and costs nothing to show. It has no
+// picture of its own (image() is empty); it offers lanes as this canvas does,
+// drawn at this canvas's BringToFront. The first part handed out after a
+// Clear does the pending clear of this picture first.
+//
 // Lanes (CanvasLanes): dots and segments given to the lanes of a frame are
 // rounded and kept, with the same rules as above, and drawn at BringToFront
 // in horizontal bands, each band on its own thread and each segment cut
@@ -46,8 +54,10 @@
 
 #include <QImage>
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace quadralis {
@@ -66,7 +76,7 @@ public:
     // Whether the memory for the picture could not be had, when it was made
     // or when a picture shared with a copy elsewhere was to be drawn into:
     // the picture is then null and nothing is drawn until the next resize().
-    bool failed() const { return width_ > 0 && image_.isNull(); }
+    bool failed() const { return owner_ ? owner_->failed() : width_ > 0 && image_.isNull(); }
 
     // The picture; lanes' dots and segments appear in it at BringToFront.
     // Null when failed().
@@ -92,6 +102,7 @@ public:
     // Clamped to 1..10 (what the lanes hold is drawn first, with the old width).
     void SetPenWidth(int width) override;
     int PenWidth() const override { return penWidth_; }
+    Canvas &Part(int index, int left, int width) override;
 
     // Columns and rows, inclusive.
     struct Box {
@@ -137,10 +148,16 @@ private:
         Box box;
     };
 
-    // The pixels to draw into, copied first when the picture is shared
-    // (bits() detaches it, so a copy held elsewhere is never drawn into);
-    // null when failed().
+    // A part of `owner`, at its column `left`.
+    RasterCanvas(RasterCanvas &owner, int left, int width);
+    // The pixels to draw into from this canvas's top-left pixel on (a part's
+    // columns in its owner's picture), copied first when the picture is
+    // shared (bits() detaches it, so a copy held elsewhere is never drawn
+    // into); null when failed(). And how far apart its rows lie.
     uint32_t *pixels() const;
+    qsizetype rowStride() const;
+    // Draws what the parts handed out since the last Clear still hold in their lanes.
+    void drawParts();
     void drawLanes();
     // Blacks out what Clear left to do, on rows top .. bottom.
     void clearRows(uint32_t *bits, int top, int bottom) const;
@@ -166,6 +183,13 @@ private:
     WorkerPool *lanePool_ = nullptr;
     int bandRows_ = 1;  // about how many rows a band holds
     std::vector<float> rowWork_;  // the sum of the lanes' estimates
+    // As a part: the canvas whose picture it draws into, and its column there.
+    RasterCanvas *owner_ = nullptr;
+    int ownerLeft_ = 0;
+    // The parts of this canvas, made once; `partsInUse_` says which were
+    // handed out since the last Clear.
+    std::array<std::unique_ptr<RasterCanvas>, 2> parts_;
+    std::array<bool, 2> partsInUse_{};
 };
 
 }  // namespace quadralis

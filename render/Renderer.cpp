@@ -85,11 +85,20 @@ Rgb DimmedColour(Rgb colour)
     return dim(colour >> 16 & 0xFF) << 16 | dim(colour >> 8 & 0xFF) << 8 | dim(colour & 0xFF);
 }
 
+// Where and how each view is drawn: on the whole surface, or on its part
+// of it side by side, with the mapping of that surface or part.
+struct ViewTarget {
+    Canvas *canvas;
+    CanvasLanes *lanes;  // null: every dot and segment goes through canvas
+    PixelMapping pixels;
+    float width;  // of the surface or part, where a curve's image is worth following
+    float height;
+};
+
 // Surface and scale.
 struct FrameRenderer::FrameSetup {
     Canvas &target;
-    CanvasLanes *lanes;  // null: every dot and segment goes through target
-    int tasks;           // how many chunks the loops may run in at once
+    int tasks;  // how many chunks the loops may run in at once
     struct Flags {
         bool Stereo;
         bool ColorW;
@@ -99,7 +108,8 @@ struct FrameRenderer::FrameSetup {
     // cross-section, or not at all (the section alone).
     enum class Wireframe { Shown, Dimmed, Hidden } wireframe;
     Projection projection;
-    PixelMapping pixels;
+    bool sideBySide;     // each view on its part, both in the first view's colours
+    ViewTarget views[2];  // the first and the second view
     // The turn of the second view about the vertical axis; nullopt without
     // Stereo or when StereoDepth gives no matrix.
     std::optional<Matrix4> stereoTurn;
@@ -108,29 +118,31 @@ struct FrameRenderer::FrameSetup {
 
     Rgb wireframeColour(Rgb colour) const { return wireframe == Wireframe::Dimmed ? DimmedColour(colour) : colour; }
 
-    void dot(int lane, const Pixel &at, Rgb colour) const
+    void dot(int view, int lane, const Pixel &at, Rgb colour) const
     {
         if (wireframe == Wireframe::Hidden)
             return;
         colour = wireframeColour(colour);
-        if (lanes)
-            lanes->laneDot(lane, at.x, at.y, colour);
+        const ViewTarget &v = views[view];
+        if (v.lanes)
+            v.lanes->laneDot(lane, at.x, at.y, colour);
         else
-            target.Dot(at.x, at.y, colour);
+            v.canvas->Dot(at.x, at.y, colour);
     }
-    void segment(int lane, const Pixel &from, const Pixel &to, Rgb colour) const
+    void segment(int view, int lane, const Pixel &from, const Pixel &to, Rgb colour) const
     {
-        if (lanes)
-            lanes->laneSegment(lane, from.x, from.y, to.x, to.y, colour);
+        const ViewTarget &v = views[view];
+        if (v.lanes)
+            v.lanes->laneSegment(lane, from.x, from.y, to.x, to.y, colour);
         else
-            target.Segment(from.x, from.y, to.x, to.y, colour);
+            v.canvas->Segment(from.x, from.y, to.x, to.y, colour);
     }
 
-    // A point's position in projection units as a pixel, NaN beyond single precision.
-    Pixel pixelOf(double x, double y) const
+    // A position in projection units as a pixel of a view, NaN beyond single precision.
+    Pixel pixelOf(int view, double x, double y) const
     {
         Pixel pixel;
-        if (pixels.ToPixel(x, y, pixel.x, pixel.y))
+        if (views[view].pixels.ToPixel(x, y, pixel.x, pixel.y))
             return pixel;
         return Pixel{kNoPixel, kNoPixel};
     }
@@ -189,23 +201,38 @@ FrameRenderer::FrameSetup FrameRenderer::beginFrame(GlobalVariables &gv, const V
 
     const Canvas &reference = surface1_;
     const Projection projection = ProjectionOf(view);
-    if (const std::optional<double> scale = ViewScaleFor(reference.ScaleHeight(), view.FieldOfView, projection))
+    const float height = reference.ScaleHeight();
+    if (const std::optional<double> scale = ViewScaleFor(height, view.FieldOfView, projection))
         gv.ViewScale = *scale;  // a failed step keeps the previous scale
 
-    CanvasLanes *lanes = dynamic_cast<CanvasLanes *>(&target);
     const int items = std::max<int>(gv.NumPoints, 0) + std::max<int>(gv.NumLines, 0);
+    const ViewPlacement placement =
+        PlaceViews(static_cast<int>(reference.ScaleWidth()), view.Stereo, view.StereoKind);
+    ViewTarget views[2];
+    for (int v = 0; v < 2; ++v) {
+        const SurfacePart &part = placement.parts[v];
+        Canvas *canvas = placement.sideBySide ? &target.Part(v, part.left, part.width) : &target;
+        const float width = placement.sideBySide ? static_cast<float>(part.width) : reference.ScaleWidth();
+        views[v] = ViewTarget{canvas, dynamic_cast<CanvasLanes *>(canvas), MapToSurface(width, height, gv.ViewScale),
+                              width, height};
+    }
+    const bool lanes = views[0].lanes && views[1].lanes;
     const int tasks = lanes && pool_ && items >= kParallelItems ? pool_->threads() : 1;
-    if (lanes)
-        lanes->openLanes(tasks, pool_);
+    for (int v = 0; v < 2; ++v) {
+        if (views[v].lanes && (v == 0 || views[1].canvas != views[0].canvas))
+            views[v].lanes->openLanes(tasks, pool_);
+    }
+    if (curveSubdividers_.size() < static_cast<size_t>(tasks))
+        curveSubdividers_.resize(static_cast<size_t>(tasks));
     return FrameSetup{target,
-                      lanes,
                       tasks,
                       {view.Stereo, view.ColorW, view.Gradient},
                       !view.Section.On                                   ? FrameSetup::Wireframe::Shown
                       : view.Section.Style == SectionStyle::OverWireframe ? FrameSetup::Wireframe::Dimmed
                                                                           : FrameSetup::Wireframe::Hidden,
                       projection,
-                      MapToSurface(reference.ScaleWidth(), reference.ScaleHeight(), gv.ViewScale),
+                      placement.sideBySide,
+                      {views[0], views[1]},
                       view.Stereo ? MakeRotationMatrix(2, 0, view.StereoDepth) : std::nullopt};
 }
 
@@ -226,8 +253,15 @@ FrameRenderer::WRange FrameRenderer::projectPoints(GlobalVariables &gv, const Fr
     firstPixels_.resize(pointSlots);
     secondPixels_.resize(pointSlots);
     // Slot 0 is the zero point, which lines may name.
-    firstPixels_[0] = frame.pixelOf(gv.ScreenPoints[0].X, gv.ScreenPoints[0].Y);
-    secondPixels_[0] = frame.pixelOf(gv.StereoScreenPoints[0].X, gv.StereoScreenPoints[0].Y);
+    firstPixels_[0] = frame.pixelOf(0, gv.ScreenPoints[0].X, gv.ScreenPoints[0].Y);
+    secondPixels_[0] = frame.pixelOf(1, gv.StereoScreenPoints[0].X, gv.StereoScreenPoints[0].Y);
+    if (CurvedLines(frame.projection.mode)) {
+        movedPoints_.resize(pointSlots);
+        depthSides_.resize(pointSlots);
+        // The zero point is never projected: its lines are drawn straight.
+        constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+        movedPoints_[0] = Vector4{kNone, kNone, kNone, kNone};
+    }
 
     // Each chunk keeps its own W range; min and max give the same values in
     // any grouping.
@@ -255,6 +289,9 @@ FrameRenderer::WRange FrameRenderer::projectChunk(GlobalVariables &gv, const Fra
     WRange range;
     const bool stereo = frame.flags.Stereo;
     const Matrix4 *secondTurn = stereo && frame.stereoTurn ? &*frame.stereoTurn : nullptr;
+    const bool curved = CurvedLines(frame.projection.mode);
+    // Side by side both views show in the first view's colours.
+    const Rgb secondDotColour = frame.sideBySide ? kPureBlue : kPureRed;
     for (int i = first; i <= last; ++i) {
         const Vector4 &rotated = Item(gv.RotatedPoints, i);
         const double w = rotated.W;  // the W range uses the untranslated value
@@ -277,16 +314,20 @@ FrameRenderer::WRange FrameRenderer::projectChunk(GlobalVariables &gv, const Fra
         Item(gv.ScreenPoints, i).Y = p.Y;
         Item(gv.StereoScreenPoints, i).X = q.X;
         Item(gv.StereoScreenPoints, i).Y = q.Y;
+        if (curved) {
+            Item(movedPoints_, i) = projected.moved;
+            Item(depthSides_, i) = (projected.firstDepth > 0 ? 1 : 0) | (projected.secondDepth > 0 ? 2 : 0);
+        }
 
-        const Pixel firstDot = frame.pixelOf(p.X, p.Y);
+        const Pixel firstDot = frame.pixelOf(0, p.X, p.Y);
         Item(firstPixels_, i) = firstDot;
         if (!std::isnan(firstDot.x))
-            frame.dot(lane, firstDot, kPureBlue);
+            frame.dot(0, lane, firstDot, kPureBlue);
         if (stereo) {
-            const Pixel secondDot = frame.pixelOf(q.X, q.Y);
+            const Pixel secondDot = frame.pixelOf(1, q.X, q.Y);
             Item(secondPixels_, i) = secondDot;
             if (!std::isnan(secondDot.x))
-                frame.dot(lane, secondDot, kPureRed);
+                frame.dot(1, lane, secondDot, secondDotColour);
         }
     }
     return range;
@@ -311,7 +352,7 @@ void FrameRenderer::drawLines(const GlobalVariables &gv, const FrameSetup &frame
 }
 
 void FrameRenderer::drawLineChunk(const GlobalVariables &gv, const FrameSetup &frame, const WRange &range, int first,
-                                  int last, int lane) const
+                                  int last, int lane)
 {
     const FrameSetup::Flags &flags = frame.flags;
     const double k = intensityScale(range.min, range.max);
@@ -319,8 +360,11 @@ void FrameRenderer::drawLineChunk(const GlobalVariables &gv, const FrameSetup &f
     double c = 0;
     // Without shading every line has c = 255 and the same two colours.
     const LineChannels plain = ComputeLineChannels(255, flags.ColorW, flags.Gradient);
+    // Side by side both views show in the first view's colours.
+    const auto secondViewColour = frame.sideBySide ? FirstViewColour : SecondViewColour;
     Rgb firstColour = FirstViewColour(plain);
-    Rgb secondColour = SecondViewColour(plain);
+    Rgb secondColour = secondViewColour(plain);
+    const bool curved = CurvedLines(frame.projection.mode);
     const int numPoints = gv.NumPoints;
     for (int i = first; i <= last; ++i) {
         const Vector4 &line = Item(gv.Lines, i);
@@ -344,13 +388,18 @@ void FrameRenderer::drawLineChunk(const GlobalVariables &gv, const FrameSetup &f
                 c = value;  // a failed step keeps the previous intensity
             const LineChannels channels = ComputeLineChannels(c, flags.ColorW, flags.Gradient);
             firstColour = FirstViewColour(channels);
-            secondColour = SecondViewColour(channels);
+            secondColour = secondViewColour(channels);
         }
 
+        const std::optional<LineCurve> curve =
+            curved ? LineCurve::Between(Item(movedPoints_, a), Item(movedPoints_, b)) : std::nullopt;
+        // Which side of the Z camera each view of the line starts on.
+        const uint8_t sides = curve ? Item(depthSides_, a) : 0;
         if (firstView)
-            frame.segment(lane, from, to, frame.wireframeColour(firstColour));
+            drawLine(frame, 0, curve, from, to, (sides & 1) != 0, frame.wireframeColour(firstColour), lane);
         if (secondView)
-            frame.segment(lane, Item(secondPixels_, a), Item(secondPixels_, b), frame.wireframeColour(secondColour));
+            drawLine(frame, 1, curve, Item(secondPixels_, a), Item(secondPixels_, b), (sides & 2) != 0,
+                     frame.wireframeColour(secondColour), lane);
     }
 }
 
@@ -361,23 +410,31 @@ void FrameRenderer::drawSection(const GlobalVariables &gv, const FrameSetup &fra
     constexpr Pixel kNone{FrameSetup::kNoPixel, FrameSetup::kNoPixel};
     const bool stereo = frame.flags.Stereo;
     const Matrix4 *secondTurn = stereo && frame.stereoTurn ? &*frame.stereoTurn : nullptr;
+    const bool curved = CurvedLines(frame.projection.mode);
     sectionFirst_.assign(section.points.size(), kNone);
     sectionSecond_.assign(section.points.size(), kNone);
+    sectionMoved_.resize(section.points.size());
+    sectionSides_.resize(section.points.size());
     if (stereo && !secondTurn)
         return;  // no second view can be made, so neither is drawn, as for the scene
     for (size_t i = 0; i < section.points.size(); ++i) {
         ProjectedPoint projected;
         if (ProjectPoint(section.points[i], frame.projection, secondTurn, projected) != ProjectionReach::Picture)
             continue;
-        sectionFirst_[i] = frame.pixelOf(projected.first.X, projected.first.Y);
+        sectionFirst_[i] = frame.pixelOf(0, projected.first.X, projected.first.Y);
         if (stereo)
-            sectionSecond_[i] = frame.pixelOf(projected.second.X, projected.second.Y);
+            sectionSecond_[i] = frame.pixelOf(1, projected.second.X, projected.second.Y);
+        sectionMoved_[i] = projected.moved;
+        sectionSides_[i] = (projected.firstDepth > 0 ? 1 : 0) | (projected.secondDepth > 0 ? 2 : 0);
     }
 
-    // Its own colour; with Color W the lines' rule at the edge's mean W.
+    // Its own colour; with Color W the lines' rule at the edge's mean W. In
+    // the red/blue pair each view's own; side by side, both as one view.
     const double k = intensityScale(range.min, range.max);
-    const Rgb plainFirst = stereo ? kPureBlue : kSectionColour;
-    const Rgb plainSecond = kPureRed;
+    const bool pair = stereo && !frame.sideBySide;
+    const Rgb plainFirst = pair ? kPureBlue : kSectionColour;
+    const Rgb plainSecond = pair ? kPureRed : kSectionColour;
+    const auto secondViewColour = frame.sideBySide ? FirstViewColour : SecondViewColour;
     for (const auto &[a, b] : section.edges) {
         Rgb firstColour = plainFirst, secondColour = plainSecond;
         if (frame.flags.ColorW) {
@@ -386,15 +443,75 @@ void FrameRenderer::drawSection(const GlobalVariables &gv, const FrameSetup &fra
             if (std::isfinite(c)) {
                 const LineChannels channels = ComputeLineChannels(c, true, frame.flags.Gradient);
                 firstColour = FirstViewColour(channels);
-                secondColour = SecondViewColour(channels);
+                secondColour = secondViewColour(channels);
             }
         }
+        const std::optional<LineCurve> curve =
+            curved ? LineCurve::Between(sectionMoved_[size_t(a)], sectionMoved_[size_t(b)]) : std::nullopt;
+        const uint8_t sides = sectionSides_[size_t(a)];
         const Pixel &from = sectionFirst_[size_t(a)], &to = sectionFirst_[size_t(b)];
         if (!std::isnan(from.x) && !std::isnan(to.x))
-            frame.segment(0, from, to, firstColour);
+            drawLine(frame, 0, curve, from, to, (sides & 1) != 0, firstColour, 0);
         const Pixel &from2 = sectionSecond_[size_t(a)], &to2 = sectionSecond_[size_t(b)];
         if (stereo && !std::isnan(from2.x) && !std::isnan(to2.x))
-            frame.segment(0, from2, to2, secondColour);
+            drawLine(frame, 1, curve, from2, to2, (sides & 2) != 0, secondColour, 0);
+    }
+}
+
+void FrameRenderer::drawLine(const FrameSetup &frame, int view, const std::optional<LineCurve> &curve,
+                             const Pixel &from, const Pixel &to, bool inFront, Rgb colour, int lane)
+{
+    if (curve)
+        drawCurve(frame, view, *curve, from, to, inFront, colour, lane);
+    else
+        frame.segment(view, lane, from, to, colour);
+}
+
+void FrameRenderer::drawCurve(const FrameSetup &frame, int view, const LineCurve &curve, const Pixel &from,
+                              const Pixel &to, bool inFront, Rgb colour, int lane)
+{
+    const ViewTarget &target = frame.views[view];
+    const Matrix4 *secondTurn = view == 1 && frame.stereoTurn ? &*frame.stereoTurn : nullptr;
+    // Images are pixels of the view's surface, as X and Y. Where the curve
+    // passes to the other side of the Z camera its image jumps: the polyline
+    // ends there, as at the pole.
+    auto eval = [&](double, const CurveImagePoint &near, const CurveImagePoint &far, CurveImagePoint &out) {
+        out.curve = LineCurve::Halfway(near.curve, far.curve);
+        ProjectedPoint projected;
+        if (ProjectMovedPoint(out.curve.Moved(), frame.projection, secondTurn, projected) != ProjectionReach::Picture)
+            return false;
+        if (((view == 0 ? projected.firstDepth : projected.secondDepth) > 0) != inFront)
+            return false;
+        const Vector4 &p = view == 0 ? projected.first : projected.second;
+        out.image = Vector4{target.pixels.X(p.X), target.pixels.Y(p.Y), 0, 0};
+        float x, y;
+        return PixelMapping::SinglePrecision(out.image.X, x) && PixelMapping::SinglePrecision(out.image.Y, y);
+    };
+    auto offChord = [](const CurveImagePoint &a, const CurveImagePoint &m, const CurveImagePoint &b) {
+        return DistanceToSegment(m.image, a.image, b.image);
+    };
+    const double left = -kCurveReach, top = -kCurveReach;
+    const double right = target.width + kCurveReach, bottom = target.height + kCurveReach;
+    auto matters = [&](const CurveImagePoint &a, const CurveImagePoint &m, const CurveImagePoint &b) {
+        const Vector4 &p = a.image, &q = m.image, &r = b.image;
+        const bool leftOf = p.X < left && q.X < left && r.X < left;
+        const bool rightOf = p.X > right && q.X > right && r.X > right;
+        const bool above = p.Y < top && q.Y < top && r.Y < top;
+        const bool below = p.Y > bottom && q.Y > bottom && r.Y > bottom;
+        return !(leftOf || rightOf || above || below);
+    };
+    const std::vector<CurveSample<CurveImagePoint>> &samples = Item(curveSubdividers_, lane).Subdivide(
+        CurveImagePoint{curve.Start(), Vector4{from.x, from.y, 0, 0}},
+        CurveImagePoint{curve.End(), Vector4{to.x, to.y, 0, 0}}, kCurvePieces, kCurveTolerance, eval, offChord,
+        matters);
+    // The ends are the dots' own pixels; the samples between them are rounded to single precision.
+    Pixel previous = from;
+    for (size_t k = 1; k < samples.size(); ++k) {
+        const bool last = k + 1 == samples.size() && samples[k].t == 1;
+        const Vector4 &at = samples[k].at.image;
+        const Pixel next = last ? to : Pixel{static_cast<float>(at.X), static_cast<float>(at.Y)};
+        frame.segment(view, lane, previous, next, colour);
+        previous = next;
     }
 }
 

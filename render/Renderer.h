@@ -6,6 +6,8 @@
 #include "core/GlobalVariables.h"
 #include "core/CrossSection.h"
 #include "core/ViewState.h"
+#include "geometry/CurveSubdivision.h"
+#include "geometry/Projection.h"
 
 #include <cstdint>
 #include <vector>
@@ -27,12 +29,26 @@ public:
     // dots and segments are drawn dimmed (or, section only, not at all; the
     // screen positions are kept all the same) and the section's edges over
     // them, through the same projection, in the section colour (with Color W,
-    // the lines' colour at their W; in stereo each view's own). A point whose projection fails is not
+    // the lines' colour at their W; in the red/blue pair each view's own). A
+    // point whose projection fails is not
     // drawn, nor any line that ends at it. Of `gv` it reads only the scene and
     // writes only the frame state (ScreenPoints, StereoScreenPoints,
     // ViewScale, DrawBuffer, BufferSelect); the view's pen width is the
     // surfaces' owner's to set, the renderer never changes it.
+    //
+    // In a projection with CurvedLines each line is drawn as the image of its
+    // LineCurve: a polyline within kCurveTolerance pixels of it wherever it
+    // passes within kCurveReach pixels of the surface (elsewhere a piece is
+    // kept as its chord), of at most kCurvePieces pieces, ending where the
+    // curve reaches the pole or passes to the other side of the Z camera's
+    // plane (where its image jumps). With Stereo in a side-by-side stereo mode each
+    // view is drawn on its part of the surface (PlaceViews), both in the first
+    // view's colours.
     void RenderScene(GlobalVariables &gv, const ViewState &view);
+
+    static constexpr double kCurveTolerance = 0.5;
+    static constexpr double kCurveReach = 64;
+    static constexpr int kCurvePieces = 256;
 
     Canvas &Surface(int index) { return index == 0 ? surface0_ : surface1_; }
 
@@ -62,8 +78,17 @@ private:
     WRange projectChunk(GlobalVariables &gv, const FrameSetup &frame, int first, int last, int lane);
     void drawLines(const GlobalVariables &gv, const FrameSetup &frame, const WRange &range);
     void drawLineChunk(const GlobalVariables &gv, const FrameSetup &frame, const WRange &range, int first, int last,
-                       int lane) const;
+                       int lane);
     void drawSection(const GlobalVariables &gv, const FrameSetup &frame, const WRange &range, const SectionView &section);
+    // One view of a line from the pixel `from` to `to`: along `curve` when
+    // there is one, else straight.
+    void drawLine(const FrameSetup &frame, int view, const std::optional<LineCurve> &curve, const Pixel &from,
+                  const Pixel &to, bool inFront, Rgb colour, int lane);
+    // One view of a line between the moved points of its ends along `curve`,
+    // from the pixel `from` to `to` (in front of the Z camera or behind it,
+    // as `inFront` says), through lane `lane`.
+    void drawCurve(const FrameSetup &frame, int view, const LineCurve &curve, const Pixel &from, const Pixel &to,
+                   bool inFront, Rgb colour, int lane);
     // Runs task(t, first, last) for the chunks of items 1 .. count on `tasks` threads.
     template <class Task>
     void runChunks(int tasks, int count, Task &&task);
@@ -82,10 +107,20 @@ private:
     // allocation; the contents are rebuilt every frame.
     std::vector<Pixel> firstPixels_;
     std::vector<Pixel> secondPixels_;
-    // The cross-section of the frame and where its points land, likewise.
+    // The cross-section of the frame and where its points land, likewise
+    // (their moved points and sides of the Z camera for curved lines).
     SectionCutter cutter_;
     std::vector<Pixel> sectionFirst_;
     std::vector<Pixel> sectionSecond_;
+    Vector4Array sectionMoved_;
+    std::vector<uint8_t> sectionSides_;
+    // With CurvedLines: each point plus the translation, where its line's
+    // curves start, and the sides of the Z camera it lies on in the first
+    // (bit 0 set: in front) and the second view (bit 1).
+    Vector4Array movedPoints_;
+    std::vector<uint8_t> depthSides_;
+    // The curves' polylines, one subdivider for each chunk of the line loop.
+    std::vector<CurveSubdivider<CurveImagePoint>> curveSubdividers_;
     long long framesDrawn_ = 0;
 };
 
@@ -100,7 +135,7 @@ LineChannels ComputeLineChannels(double c, bool colorW, bool gradient);
 Rgb FirstViewColour(const LineChannels &ch);
 Rgb SecondViewColour(const LineChannels &ch);
 
-// The cross-section's edges when Color W is off and the view is no stereo pair.
+// The cross-section's edges when Color W is off and the view is no red/blue pair.
 inline constexpr Rgb kSectionColour = 0x00FF00;
 // A colour of the wireframe under the cross-section: each channel times 2/5.
 Rgb DimmedColour(Rgb colour);

@@ -101,6 +101,21 @@ void paintView(cairo_t *cr, const std::vector<VectorShape> &shapes)
     lightenGroup(cr);
 }
 
+void paintViews(cairo_t *cr, const VectorCanvas &canvas)
+{
+    for (int v = 0; v < 2; ++v)
+        paintView(cr, canvas.view(v));
+    // Side by side: each part placed at its column and cut to its columns.
+    for (const VectorCanvas::PlacedPart &part : canvas.parts()) {
+        cairo_save(cr);
+        cairo_rectangle(cr, part.left, 0, part.canvas->width(), part.canvas->height());
+        cairo_clip(cr);
+        cairo_translate(cr, part.left, 0);
+        paintViews(cr, *part.canvas);
+        cairo_restore(cr);
+    }
+}
+
 class PdfPicture : public StillPicture<VectorCanvas> {
 public:
     using StillPicture::StillPicture;
@@ -120,8 +135,7 @@ protected:
             cairo_set_line_join(cr.get(), CAIRO_LINE_JOIN_MITER);
             cairo_set_source_rgb(cr.get(), 0, 0, 0);
             cairo_paint(cr.get());
-            for (int v = 0; v < 2; ++v)
-                paintView(cr.get(), front.view(v));
+            paintViews(cr.get(), front);
             if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
                 error = file_.writeFailure(QString::fromUtf8(cairo_status_to_string(cairo_status(cr.get()))));
                 return false;

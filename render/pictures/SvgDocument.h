@@ -4,7 +4,10 @@
 // A black rectangle the size of the picture, then one group for each view
 // that holds shapes (id first-view, second-view), holding a group of its dots
 // as <rect> and then a group of its segments and circles as <line> and
-// <circle>, each group in PaintingOrder (VectorCanvas.h).
+// <circle>, each group in PaintingOrder (VectorCanvas.h). Side by side, each
+// part of the canvas is a group of its own (id first-view or second-view, the
+// view drawn there) moved to its column and cut to its columns by a clip
+// path, holding the groups of its views in the same way, without ids.
 //
 // There is no bitwise OR in SVG. The views and, in each view, the lines over
 // the dots combine with mix-blend-mode: lighten, the larger value of each

@@ -53,6 +53,14 @@ void writeShape(std::string &out, const VectorShape &s, int groupPenWidth)
     }
 }
 
+std::string viewName(int view)
+{
+    return view == 0 ? "first-view" : "second-view";
+}
+
+// The groups of the views of `canvas`, each with its id when `named`.
+void writeViews(std::string &out, const VectorCanvas &canvas, bool named);
+
 class SvgPicture : public StillPicture<VectorCanvas> {
 public:
     using StillPicture::StillPicture;
@@ -81,13 +89,32 @@ std::string SvgDocument(const VectorCanvas &canvas)
                       "<style>.view, .lines { mix-blend-mode: lighten }</style>\n"
                       "<rect width=\"" +
                       w + "\" height=\"" + h + "\" fill=\"#000000\"/>\n";
+    writeViews(out, canvas, true);
+    // Side by side: each part placed at its column and cut to its columns.
+    for (const VectorCanvas::PlacedPart &part : canvas.parts()) {
+        const std::string name = viewName(part.index);
+        out += "<clipPath id=\"" + name + "-columns\"><rect width=\"" + std::to_string(part.canvas->width()) +
+               "\" height=\"" + h + "\"/></clipPath>\n";
+        out += "<g id=\"" + name + "\" transform=\"translate(" + std::to_string(part.left) +
+               " 0)\" clip-path=\"url(#" + name + "-columns)\">\n";
+        writeViews(out, *part.canvas, false);
+        out += "</g>\n";
+    }
+    out += "</svg>\n";
+    return out;
+}
+
+namespace {
+
+void writeViews(std::string &out, const VectorCanvas &canvas, bool named)
+{
     for (int v = 0; v < 2; ++v) {
         const std::vector<VectorShape> &shapes = canvas.view(v);
         if (shapes.empty())
             continue;
         const int penWidth = shapes.front().penWidth;
-        out += "<g class=\"view\" id=\"" + std::string(v == 0 ? "first-view" : "second-view") +
-               "\" stroke-width=\"" + std::to_string(penWidth) + "\">\n";
+        out += "<g class=\"view\"" + (named ? " id=\"" + viewName(v) + "\"" : std::string()) +
+               " stroke-width=\"" + std::to_string(penWidth) + "\">\n";
         // The dots, then the lines and circles lightening them.
         const std::vector<VectorShape> order = PaintingOrder(shapes);
         bool inLines = false;
@@ -102,9 +129,9 @@ std::string SvgDocument(const VectorCanvas &canvas)
         out += inLines ? "</g>\n" : "</g>\n<g class=\"lines\">\n</g>\n";
         out += "</g>\n";
     }
-    out += "</svg>\n";
-    return out;
 }
+
+}  // namespace
 
 std::unique_ptr<PictureWriter> OpenSvgPicture(const std::string &path, const PictureSettings &settings,
                                               std::string &error)

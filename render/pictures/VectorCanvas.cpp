@@ -67,6 +67,33 @@ void VectorCanvas::Clear()
         dotsAt_[v].clear();
     }
     afterSharedFirst_ = false;
+    lastView_ = -1;
+    partsInUse_ = {};
+}
+
+Canvas &VectorCanvas::Part(int index, int left, int width)
+{
+    const size_t i = index == 0 ? 0 : 1;
+    left = std::clamp(left, 0, width_);
+    width = std::clamp(width, 0, width_ - left);
+    std::unique_ptr<VectorCanvas> &part = parts_[i];
+    if (partsInUse_[i] && partLeft_[i] == left && part->width_ == width)
+        return *part;
+    part = std::make_unique<VectorCanvas>(width, height_);
+    part->merge_ = merge_;
+    part->penWidth_ = penWidth_;
+    partLeft_[i] = left;
+    partsInUse_[i] = true;
+    return *part;
+}
+
+std::vector<VectorCanvas::PlacedPart> VectorCanvas::parts() const
+{
+    std::vector<PlacedPart> placed;
+    for (size_t i = 0; i < parts_.size(); ++i)
+        if (partsInUse_[i])
+            placed.push_back(PlacedPart{static_cast<int>(i), partLeft_[i], parts_[i].get()});
+    return placed;
 }
 
 void VectorCanvas::SetPenWidth(int width)
@@ -95,13 +122,34 @@ void VectorCanvas::Dot(float x, float y, Rgb colour)
 
 int VectorCanvas::viewOfSegment(float x1, float y1, float x2, float y2)
 {
+    const int view = segmentView(x1, y1, x2, y2);
+    lastEndX_ = x2;
+    lastEndY_ = y2;
+    lastView_ = view;
+    return view;
+}
+
+int VectorCanvas::segmentView(float x1, float y1, float x2, float y2)
+{
     bool meets[2];
-    for (int v = 0; v < 2; ++v)
-        meets[v] = dotsAt_[v].count(placeKey(x1, y1)) && dotsAt_[v].count(placeKey(x2, y2));
+    bool touches[2];
+    for (int v = 0; v < 2; ++v) {
+        const bool first = dotsAt_[v].count(placeKey(x1, y1)) != 0;
+        const bool second = dotsAt_[v].count(placeKey(x2, y2)) != 0;
+        meets[v] = first && second;
+        touches[v] = first || second;
+    }
     const Ends ends{x1, y1, x2, y2};
+    if (!meets[0] && !meets[1]) {  // a piece of a curve
+        afterSharedFirst_ = false;
+        if (touches[0] != touches[1])
+            return touches[1] ? 1 : 0;
+        const bool continues = lastView_ >= 0 && placeKey(x1, y1) == placeKey(lastEndX_, lastEndY_);
+        return continues ? lastView_ : 0;
+    }
     if (!(meets[0] && meets[1])) {
         afterSharedFirst_ = false;
-        return meets[1] && !meets[0] ? 1 : 0;
+        return meets[1] ? 1 : 0;
     }
     if (afterSharedFirst_ && ends == sharedFirst_) {
         afterSharedFirst_ = false;

@@ -33,6 +33,15 @@
 // when it repeats the segment just drawn into the first, which is the order
 // the renderer draws a line's two views in.
 //
+// A segment that does not meet dots of one view at both ends, a piece of a
+// curved line, goes to the view whose dots its ends meet when they meet dots
+// of one view only; otherwise, when it starts where the segment before it
+// ended, to that segment's view (the next piece of the same curve); otherwise
+// to the first view.
+//
+// Parts (Canvas::Part): each part is a VectorCanvas of its own size; the
+// writers place it at its column and cut it to its columns.
+//
 // Drawing modes: copy pen until SetMergePen, merge pen (OR) after; each shape
 // keeps the mode it was drawn in.
 //
@@ -44,7 +53,9 @@
 
 #include "render/Canvas.h"
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -87,11 +98,23 @@ public:
     // Clamped to 1..10, as on the raster canvas.
     void SetPenWidth(int width) override;
     int PenWidth() const override { return penWidth_; }
+    Canvas &Part(int index, int left, int width) override;
+
+    // The parts handed out since the last Clear, by index, each with its
+    // column on this surface.
+    struct PlacedPart {
+        int index;
+        int left;
+        const VectorCanvas *canvas;
+    };
+    std::vector<PlacedPart> parts() const;
 
 private:
     // The brush centre of canvas coordinate v, in user units.
     double centre(float v) const;
+    // The view a segment goes to (see above), remembered for the next one.
     int viewOfSegment(float x1, float y1, float x2, float y2);
+    int segmentView(float x1, float y1, float x2, float y2);
 
     int width_ = 0;
     int height_ = 0;
@@ -107,6 +130,13 @@ private:
     // The segment drawn last, when it met both views and went to the first.
     Ends sharedFirst_{};
     bool afterSharedFirst_ = false;
+    // Where the segment drawn last ended and the view it went to.
+    float lastEndX_ = 0;
+    float lastEndY_ = 0;
+    int lastView_ = -1;  // none since the last Clear
+    std::array<std::unique_ptr<VectorCanvas>, 2> parts_;
+    std::array<int, 2> partLeft_{};
+    std::array<bool, 2> partsInUse_{};
 };
 
 }  // namespace quadralis

@@ -95,6 +95,7 @@ private slots:
     void exportSkelToFile();
     void exportObj_data();
     void exportObj();
+    void exportObjStereographic();
     void exportObjLeavesOutWhatFailsToProject();
     void exportRefusesSceneThatDoesNotLoad();
 
@@ -456,6 +457,44 @@ void tst_ImportExport::exportObj_data()
     // Row by row: the first row gives X from W.
     QTest::newRow("a matrix that is no rotation")
         << QStringList{"--matrix", "0,0,0,1,0,1,0,0,0,0,1,0,0,0,0,0"} << QByteArray("v 4 2 3\nv 0 0 0\n");
+    QTest::newRow("orthographic: W dropped") << QStringList{"--projection", "orthographic", "--zoom", "5,1"}
+                                             << QByteArray("v 1 2 3\nv 0 0 0\n");
+}
+
+// Stereographic lines are polylines through the shadow of their arcs; a
+// point at the pole is left out with its lines.
+void tst_ImportExport::exportObjStereographic()
+{
+    const QString scene =
+        QString::fromStdString(fixtures.write("arc.4d", "[2,0,0,0]\r\n[0,2,0,0]\r\n[0,0,0,2]\r\n(1-2)(2-3)\r\n"));
+    const CliResult r = RunCli({"export", scene, "--format", "obj", "--projection", "stereographic"});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.err.startsWith("quadralis-cli export: exported 2 points and 1 line as obj (the lines through "),
+             r.err.constData());
+    QVERIFY2(r.err.endsWith(" more vertices); 1 point and 1 line left out\n"), r.err.constData());
+    const QList<QByteArray> rows = r.out.split('\n');
+    QList<QByteArray> lines;
+    int vertices = 0;
+    for (const QByteArray &row : rows) {
+        if (row.startsWith("v ")) {
+            // The equator stays: each vertex on the circle of radius 2 in Z = 0.
+            const QList<QByteArray> v = row.split(' ');
+            QCOMPARE(v.size(), 4);
+            QVERIFY(std::abs(std::hypot(v[1].toDouble(), v[2].toDouble()) - 2) < 1e-12);
+            QCOMPARE(v[3].toDouble(), 0.0);
+            ++vertices;
+        } else if (row.startsWith("l ")) {
+            lines << row;
+        }
+    }
+    QCOMPARE(lines.size(), 1);
+    const QList<QByteArray> path = lines[0].split(' ');
+    QCOMPARE(path.size(), vertices + 1);  // "l", then every vertex once
+    QCOMPARE(path[1], QByteArray("1"));
+    QCOMPARE(path[2], QByteArray("3"));
+    QCOMPARE(path.back(), QByteArray("2"));
+    // A chord of a quarter of a circle of radius 2 within 0.001 of it takes 18 pieces.
+    QVERIFY(vertices >= 2 + 17);
 }
 
 void tst_ImportExport::exportObj()

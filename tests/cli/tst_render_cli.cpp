@@ -128,6 +128,24 @@ void tst_RenderCli::pixels_data()
     QTest::newRow("gradient: blue 12 at the top of W 0..4")
         << QByteArray("[-1,-1,0,0][0,0,0,4][1,0,0,4](2-3)") << QStringList{"--gradient"} << QSize(640, 480)
         << QList<QPoint>{{340, 240}, {320, 240}, {224, 144}} << QList<QRgb>{qRgb(0, 0, 12), kBlue, kBlue} << -1;
+    // Orthographic: W dropped, ZoomW of no account.
+    QTest::newRow("orthographic") << QByteArray("[1,0,0,4]") << QStringList{"--projection", "orthographic"}
+                                  << QSize(640, 480) << QList<QPoint>{{416, 240}} << QList<QRgb>{kBlue} << 1;
+    // Stereographic: (0.6, 0, 0, 0.8) on the unit sphere goes to X = 3; the pole fails.
+    QTest::newRow("stereographic") << QByteArray("[0.6,0,0,0.8][0,0,0,2]")
+                                   << QStringList{"--projection=stereographic"} << QSize(640, 480)
+                                   << QList<QPoint>{{608, 240}} << QList<QRgb>{kBlue} << 1;
+    // Side by side, each half as on a 320 x 480 surface, both in blue; the
+    // stereo mode is enough for stereo.
+    QTest::newRow("parallel: the second view left")
+        << QByteArray("[1,0,0,0]") << QStringList{"--stereo-mode", "parallel"} << QSize(640, 480)
+        << QList<QPoint>{{255, 240}, {576, 240}} << QList<QRgb>{kBlue, kBlue} << 2;
+    QTest::newRow("cross-eyed: the first view left")
+        << QByteArray("[1,0,0,0]") << QStringList{"--stereo", "--stereo-mode", "cross"} << QSize(640, 480)
+        << QList<QPoint>{{256, 240}, {575, 240}} << QList<QRgb>{kBlue, kBlue} << 2;
+    QTest::newRow("red-blue is the pair") << QByteArray("[1,0,0,0]") << QStringList{"--stereo-mode", "red-blue"}
+                                          << QSize(640, 480) << QList<QPoint>{{416, 240}, {415, 240}}
+                                          << QList<QRgb>{kBlue, kRed} << 2;
     // The segment is drawn after the dots and ORs into them at its ends.
     QTest::newRow("color W: dark red at maxW")
         << QByteArray("[0,0,0,0][0,0,0,200][100,0,0,200](2-3)") << QStringList{"--color-w"} << QSize(640, 480)
@@ -260,6 +278,11 @@ void tst_RenderCli::badOptions_data()
     QTest::newRow("zoom one number") << QStringList{"--zoom", "1"} << QByteArray("--zoom");
     QTest::newRow("depth text") << QStringList{"--depth", "-"} << QByteArray("--depth");
     QTest::newRow("flag with a value") << QStringList{"--stereo=1"} << QByteArray("--stereo");
+    QTest::newRow("unknown projection") << QStringList{"--projection", "fisheye"} << QByteArray("--projection");
+    QTest::newRow("projection missing value") << QStringList{"--projection"} << QByteArray("--projection");
+    QTest::newRow("unknown stereo mode") << QStringList{"--stereo-mode", "anaglyph"} << QByteArray("--stereo-mode");
+    QTest::newRow("stereo mode in capitals") << QStringList{"--stereo-mode", "PARALLEL"}
+                                             << QByteArray("--stereo-mode");
     QTest::newRow("unknown option") << QStringList{"--bogus"} << QByteArray("--bogus");
     QTest::newRow("second scene") << QStringList{"other.4d"} << QByteArray("other.4d");
     QTest::newRow("output without a known extension") << QStringList{"-o", "out.jpg"} << QByteArray("-o");

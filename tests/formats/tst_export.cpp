@@ -29,6 +29,8 @@ private slots:
     void objText();
     void objTextWithFaces();
     void stlText();
+    void objTextWithBends();
+    void shadowOfTheOtherStages();
     void commentsStayOneLine();
     void shadowOfTheFirstStage();
     void shadowLeavesOutWhatFailsToProject();
@@ -50,14 +52,16 @@ std::vector<int> listOf(std::span<const int> list) { return {list.begin(), list.
 void tst_Export::writerTable()
 {
     QCOMPARE(SceneWriterNames(), std::string("skel|4off|obj|stl"));
-    QVERIFY(FindSceneWriter("skel")->write == &WriteSkelText);
+    // Each writer writes its format of what it is given.
+    const SceneGeometry square{"x", {{1, 2, 3, 4}, {0, 0, 0, 0}}, {{1, 2}}, {}, {}};
+    QCOMPARE(FindSceneWriter("skel")->write(ExportScene{square}), WriteSkelText(square));
     QVERIFY(!FindSceneWriter("skel")->viewed);
-    QVERIFY(FindSceneWriter("4off")->write == &WriteFourOffText);
+    QCOMPARE(FindSceneWriter("4off")->write(ExportScene{square}), WriteFourOffText(square));
     QVERIFY(!FindSceneWriter("4off")->viewed);
-    QVERIFY(FindSceneWriter("obj")->write == &WriteObjText);
+    QCOMPARE(FindSceneWriter("obj")->write(ExportScene{square}), WriteObjText(square));
     QVERIFY(FindSceneWriter("obj")->viewed);
     QVERIFY(FindSceneWriter("obj")->slice == SliceUse::Optional);
-    QVERIFY(FindSceneWriter("stl")->write == &WriteStlText);
+    QCOMPARE(FindSceneWriter("stl")->write(ExportScene{square}), WriteStlText(square));
     QVERIFY(FindSceneWriter("stl")->slice == SliceUse::Needed);
     QVERIFY(FindSceneWriter("skel")->slice == SliceUse::None);
     QCOMPARE(FindSceneWriter("png"), nullptr);
@@ -95,7 +99,7 @@ void tst_Export::skelText()
 void tst_Export::objText()
 {
     SceneGeometry scene{"a test", {{1, -0.5, 0, 2.25}, {0.125, 7, -3, 0}}, {{2, 1}}, {}, {}};
-    QCOMPARE(WriteObjText(scene), std::string("# a test\n"
+    QCOMPARE(WriteObjText(ExportScene{scene}), std::string("# a test\n"
                                               "# 2 vertices, 1 line.\n"
                                               "v 1 -0.5 0\n"
                                               "v 0.125 7 -3\n"
@@ -139,6 +143,63 @@ void tst_Export::stlText()
                                               "    endloop\n"
                                               "  endfacet\n"
                                               "endsolid\n"));
+}
+
+// Bends are numbered after the points, in the order of their lines; a line
+// that ends short has no second end.
+void tst_Export::objTextWithBends()
+{
+    ExportScene scene{{"bent", {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}, {{1, 2}, {2, 3}, {3, 1}}, {}, {}}};
+    scene.bends = {{{{0.5, 0.5, 0, 0}, {0.25, 0.75, 0, 0}}, false}, {}, {{{0, 0, 2, 0}}, true}};
+    QCOMPARE(WriteObjText(scene), std::string("# bent\n"
+                                              "# 6 vertices, 3 lines.\n"
+                                              "v 1 0 0\n"
+                                              "v 0 1 0\n"
+                                              "v 0 0 1\n"
+                                              "v 0.5 0.5 0\n"
+                                              "v 0.25 0.75 0\n"
+                                              "v 0 0 2\n"
+                                              "l 1 4 5 2\n"
+                                              "l 2 3\n"
+                                              "l 3 6\n"));
+    QCOMPARE(ExportSummary(scene, *FindSceneWriter("obj")),
+             std::string("exported 3 points and 3 lines as obj (the lines through 3 more vertices)"));
+}
+
+// Orthographic: W dropped; stereographic: from the pole, the lines bent along
+// the shadows of their arcs within 1e-3, the pole's point left out.
+void tst_Export::shadowOfTheOtherStages()
+{
+    GlobalVariables gv = MakeScene({{2, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, 0, 3}, {0.6, 0, 0, -0.8}},
+                                   {{1, 2}, {2, 3}, {1, 4}});
+    ViewState view = ViewOf(gv);
+    view.ProjectionKind = ProjectionMode::Orthographic;
+    ExportScene flat = ShadowScene(gv, view);
+    QCOMPARE(flat.geometry.points,
+             (std::vector<Vector4>{{2, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, 0, 0}, {0.6, 0, 0, 0}}));
+    QVERIFY(flat.bends.empty());
+
+    view.ProjectionKind = ProjectionMode::Stereographic;
+    const ExportScene bent = ShadowScene(gv, view);
+    QCOMPARE(bent.pointsLeftOut, 1);
+    QCOMPARE(bent.linesLeftOut, 1);
+    QCOMPARE(bent.geometry.lines, (Lines{{1, 2}, {1, 3}}));
+    QCOMPARE(bent.bends.size(), size_t(2));
+    // A quarter of the equator of radius 2: every bend on the circle, every chord within 1e-3 of it.
+    const std::vector<Vector4> &quarter = bent.bends[0].points;
+    QVERIFY(!bent.bends[0].short_);
+    QVERIFY(quarter.size() >= 17);
+    Vector4 previous{2, 0, 0, 0};
+    for (size_t k = 0; k <= quarter.size(); ++k) {
+        const Vector4 next = k < quarter.size() ? quarter[k] : Vector4{0, 2, 0, 0};
+        QVERIFY(std::abs(std::hypot(next.X, next.Y) - 2) < 1e-12);
+        const double middle = std::hypot((previous.X + next.X) / 2, (previous.Y + next.Y) / 2);
+        QVERIFY(2 - middle <= kShadowTolerance);
+        previous = next;
+    }
+    // (2, 0, 0, 0) to (0.6, 0, 0, -0.8) in the XW plane: the shadow of the
+    // arc runs along X from 2 to 1/3, straight: its chord.
+    QVERIFY(bent.bends[1].points.empty());
 }
 
 void tst_Export::commentsStayOneLine()

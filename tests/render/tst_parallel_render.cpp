@@ -1,8 +1,9 @@
 // Frames drawn on several threads are bit for bit the frames drawn on one:
 // the same pixels and the same ScreenPoints for 1, 2, 3, 8 and 14 threads as
 // on the serial path (every dot and segment drawn at once, call by call), on
-// a table of scenes x flags x pen widths x sizes, over several frames of a
-// turning scene so that the surfaces' partial clears count too.
+// a table of scenes x flags x pen widths x sizes, and of the other projection
+// and stereo modes, over several frames of a turning scene so that the
+// surfaces' partial clears count too.
 
 #include "render/RasterCanvas.h"
 #include "tests/support/PanelView.h"
@@ -19,18 +20,29 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <tuple>
 
 using namespace quadralis;
 
 Q_DECLARE_METATYPE(PanelFlags)
 
 namespace {
+// A projection and a stereo mode, and the view they make of a state.
+struct ViewModes {
+    ProjectionMode projection = ProjectionMode::Perspective;
+    StereoMode stereo = StereoMode::RedBlue;
+};
+}  // namespace
+Q_DECLARE_METATYPE(ViewModes)
+
+namespace {
 
 // Forwards every call to a raster canvas but offers no lanes, so the renderer
-// draws each dot and segment at once on the calling thread.
+// draws each dot and segment at once on the calling thread; so do its parts.
 class ImmediateCanvas : public Canvas {
 public:
-    ImmediateCanvas(int width, int height) : canvas(width, height) {}
+    ImmediateCanvas(int width, int height) : own_(std::make_unique<RasterCanvas>(width, height)), canvas(*own_) {}
+    explicit ImmediateCanvas(RasterCanvas &part) : canvas(part) {}
     void SetMergePen() override { canvas.SetMergePen(); }
     void Clear() override { canvas.Clear(); }
     float ScaleWidth() const override { return canvas.ScaleWidth(); }
@@ -44,7 +56,21 @@ public:
     void BringToFront() override { canvas.BringToFront(); }
     void SetPenWidth(int width) override { canvas.SetPenWidth(width); }
     int PenWidth() const override { return canvas.PenWidth(); }
-    RasterCanvas canvas;
+    Canvas &Part(int index, int left, int width) override
+    {
+        auto &part = parts_[index == 0 ? 0 : 1];
+        part = std::make_unique<ImmediateCanvas>(static_cast<RasterCanvas &>(canvas.Part(index, left, width)));
+        return *part;
+    }
+
+private:
+    std::unique_ptr<RasterCanvas> own_;
+
+public:
+    RasterCanvas &canvas;
+
+private:
+    std::unique_ptr<ImmediateCanvas> parts_[2];
 };
 
 // A torus grid in XW x YZ: many short segments, like a generated sphere.
@@ -234,6 +260,7 @@ void tst_ParallelRender::sameAsSerial_data()
     QTest::addColumn<PanelFlags>("flags");
     QTest::addColumn<int>("pen");
     QTest::addColumn<QSize>("size");
+    QTest::addColumn<ViewModes>("modes");
 
     const std::pair<const char *, PanelFlags> flagRows[] = {{"plain", {false, false, false}},
                                                              {"stereo", {true, false, false}},
@@ -246,7 +273,22 @@ void tst_ParallelRender::sameAsSerial_data()
                 for (const QSize size : {QSize(640, 480), QSize(1920, 1080)})
                     QTest::addRow("%s, %s, width %d, %dx%d", qPrintable(scene), flagName, pen, size.width(),
                                   size.height())
-                        << scene << flags << pen << size;
+                        << scene << flags << pen << size << ViewModes{};
+    // The other projections and the side-by-side pairs.
+    const std::tuple<const char *, PanelFlags, ViewModes> modeRows[] = {
+        {"orthographic stereo", {true, false, false}, {ProjectionMode::Orthographic, StereoMode::RedBlue}},
+        {"stereographic", {false, false, false}, {ProjectionMode::Stereographic, StereoMode::RedBlue}},
+        {"stereographic stereo color W", {true, true, false}, {ProjectionMode::Stereographic, StereoMode::RedBlue}},
+        {"parallel", {true, false, false}, {ProjectionMode::Perspective, StereoMode::Parallel}},
+        {"stereographic cross-eyed gradient", {true, false, true},
+         {ProjectionMode::Stereographic, StereoMode::CrossEyed}}};
+    for (const auto &[scene, make] : scenes())
+        for (const auto &[modeName, flags, modes] : modeRows)
+            for (int pen : {1, 3})
+                for (const QSize size : {QSize(641, 480), QSize(1920, 1080)})
+                    QTest::addRow("%s, %s, width %d, %dx%d", qPrintable(scene), modeName, pen, size.width(),
+                                  size.height())
+                        << scene << flags << pen << size << modes;
 }
 
 void tst_ParallelRender::sameAsSerial()
@@ -255,6 +297,13 @@ void tst_ParallelRender::sameAsSerial()
     QFETCH(PanelFlags, flags);
     QFETCH(int, pen);
     QFETCH(QSize, size);
+    QFETCH(ViewModes, modes);
+    const auto viewOf = [&](const GlobalVariables &gv) {
+        ViewState view = PanelView(gv, flags);
+        view.ProjectionKind = modes.projection;
+        view.StereoKind = modes.stereo;
+        return view;
+    };
 
     const GlobalVariables start = scenes().at(scene)();
     GlobalVariables serialState = start;
@@ -279,10 +328,10 @@ void tst_ParallelRender::sameAsSerial()
         threaded.push_back(std::make_unique<Threaded>(threads, start, size, pen));
 
     for (int frame = 0; frame < kFrames; ++frame) {
-        serial.RenderScene(serialState, PanelView(serialState, flags));
+        serial.RenderScene(serialState, viewOf(serialState));
         const QImage &expected = pictureOf(serialPair, serialState.DrawBuffer);
         for (const std::unique_ptr<Threaded> &t : threaded) {
-            t->renderer.RenderScene(t->gv, PanelView(t->gv, flags));
+            t->renderer.RenderScene(t->gv, viewOf(t->gv));
             const QByteArray where = "threads " + QByteArray::number(t->threads) + ", frame " +
                                      QByteArray::number(frame) + ": ";
             QVERIFY2(t->gv.DrawBuffer == serialState.DrawBuffer, where.constData());

@@ -6,6 +6,7 @@
 #include "geometry/PixelMapping.h"
 #include "render/RasterCanvas.h"
 #include "render/Renderer.h"
+#include "render/WorkerPool.h"
 #include "tests/render/SceneBuilder.h"
 #include "tests/support/MemoryLimit.h"
 
@@ -180,6 +181,10 @@ private slots:
     void copiesOfTheImageStayUntouched();
     void pictureWithoutMemory_data();
     void pictureWithoutMemory();
+    void partIsASurfaceOfItsOwn_data();
+    void partIsASurfaceOfItsOwn();
+    void partsGoWithClear();
+    void partLanesOnThreads();
 
     void frameDots_data();
     void frameDots();
@@ -590,6 +595,112 @@ void tst_RasterCanvas::pictureWithoutMemory()
 }
 
 // Whole frames.
+
+void tst_RasterCanvas::partIsASurfaceOfItsOwn_data()
+{
+    QTest::addColumn<int>("pen");
+    QTest::addColumn<int>("left");
+    for (int pen : {1, 2, 5})
+        for (int left : {0, 31, 64})
+            QTest::addRow("pen %d, left %d", pen, left) << pen << left;
+}
+
+// What a part draws is what a surface of its size draws, in its columns of
+// the picture and nowhere else: segments and dots cut at its edges.
+void tst_RasterCanvas::partIsASurfaceOfItsOwn()
+{
+    QFETCH(int, pen);
+    QFETCH(int, left);
+    const int width = 37, height = 50;
+    RasterCanvas whole(128, height), alone(width, height);
+    whole.SetPenWidth(pen);
+    alone.SetPenWidth(pen);
+    whole.SetMergePen();
+    alone.SetMergePen();
+    whole.Dot(3, 3, kPureRed);  // drawn on the picture itself, beside the part
+    Canvas &part = whole.Part(1, left, width);
+    QCOMPARE(part.ScaleWidth(), float(width));
+    QCOMPARE(part.ScaleHeight(), float(height));
+    QCOMPARE(part.PenWidth(), pen);
+    QVERIFY(&whole.Part(1, left, width) == &part);  // the same part until the next Clear
+    for (Canvas *c : {&part, static_cast<Canvas *>(&alone)}) {
+        c->Segment(-10, 5, 60, 44, kPureBlue);
+        c->Segment(18.5f, -3, 18.5f, 70, kPureBlue);
+        c->Dot(0, 25, kPureBlue);
+        c->Dot(36, 25, kPureBlue);
+        c->Circle(18, 25, 20, kPureBlue);
+    }
+    whole.BringToFront();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < whole.width(); ++x) {
+            const bool inPart = x >= left && x < left + width;
+            uint32_t expected = inPart ? at(alone, x - left, y) : kBlack;
+            if (x >= 3 - pen / 2 && x <= 3 - pen / 2 + pen - 1 && y >= 3 - pen / 2 && y <= 3 - pen / 2 + pen - 1)
+                expected |= opaque(kPureRed);
+            QVERIFY2(at(whole, x, y) == expected, qPrintable(QString("(%1,%2)").arg(x).arg(y)));
+        }
+    QVERIFY(litCount(alone) > 100);
+}
+
+// The owner's Clear takes the parts' drawing with it; a part handed out
+// again starts black, and one with other columns too.
+void tst_RasterCanvas::partsGoWithClear()
+{
+    RasterCanvas canvas(100, 40);
+    canvas.SetMergePen();
+    canvas.Part(0, 0, 50).Segment(0, 10, 49, 10, kPureBlue);
+    canvas.Part(1, 50, 50).Segment(0, 20, 49, 20, kPureBlue);
+    canvas.BringToFront();
+    QCOMPARE(litCount(canvas), 100);
+    QCOMPARE(at(canvas, 50, 20), opaque(kPureBlue));
+    canvas.Clear();
+    canvas.Part(0, 0, 50).Dot(5, 5, kPureRed);
+    canvas.BringToFront();
+    QCOMPARE(litCount(canvas), 1);
+    // Other columns for the same part: what it drew there goes.
+    canvas.Part(0, 10, 20).Dot(0, 0, kPureBlue);
+    canvas.BringToFront();
+    QCOMPARE(litCount(canvas), 1);
+    QCOMPARE(at(canvas, 10, 0), opaque(kPureBlue));
+    QCOMPARE(at(canvas, 5, 5), kBlack);
+    // A part of no columns draws nothing.
+    canvas.Part(1, 100, 7).Dot(0, 0, kPureRed);
+    canvas.BringToFront();
+    QCOMPARE(litCount(canvas), 1);
+}
+
+// A part's lanes are drawn at its owner's BringToFront, in bands on the
+// pool's threads, as the same dots and segments drawn at once.
+void tst_RasterCanvas::partLanesOnThreads()
+{
+    WorkerPool pool(4);
+    RasterCanvas laned(301, 200), direct(301, 200);
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> x(-50, 200), y(-50, 250);
+    for (int frame = 0; frame < 2; ++frame) {
+        for (RasterCanvas *c : {&laned, &direct}) {
+            c->SetMergePen();
+            c->Clear();
+        }
+        CanvasLanes *lanes[2];
+        for (int p = 0; p < 2; ++p) {
+            lanes[p] = dynamic_cast<CanvasLanes *>(&laned.Part(p, p * 150, 150));
+            QVERIFY(lanes[p]);
+            lanes[p]->openLanes(3, &pool);
+        }
+        for (int k = 0; k < 3000; ++k) {
+            const int p = k % 2;
+            const float x1 = x(random), y1 = y(random), x2 = x(random), y2 = y(random);
+            lanes[p]->laneSegment(k % 3, x1, y1, x2, y2, k % 5 ? kPureBlue : kPureRed);
+            direct.Part(p, p * 150, 150).Segment(x1, y1, x2, y2, k % 5 ? kPureBlue : kPureRed);
+        }
+        laned.BringToFront();
+        direct.BringToFront();
+        QVERIFY(laned.image() == direct.image());
+        for (int row = 0; row < 200; ++row)
+            QCOMPARE(at(laned, 300, row), kBlack);  // the odd width's last column
+    }
+}
 
 void tst_RasterCanvas::frameDots_data()
 {

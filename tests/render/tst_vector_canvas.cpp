@@ -147,6 +147,8 @@ private slots:
     void skipped_data();
     void skipped();
     void modesAndClear();
+    void curvedLinesKeepTheirViews();
+    void partsPlacedAndCut();
 };
 
 void tst_VectorCanvas::framesMatchTheRasterCalls_data()
@@ -402,6 +404,60 @@ void tst_VectorCanvas::modesAndClear()
     svg = parse(SvgDocument(canvas));
     QVERIFY(svg.views.empty());
     QCOMPARE(svg.background.size(), size_t(1));
+}
+
+// The pieces of a curved line go to the view of the dots they start and end
+// at, the pieces between them to the view of the piece before.
+void tst_VectorCanvas::curvedLinesKeepTheirViews()
+{
+    GlobalVariables gv = MakeScene({{2, 0, 0, 0}, {0, 2, 0, 0}}, {{1, 2}});
+    VectorCanvas surface0(640, 480), surface1(640, 480);
+    ViewState view = PanelView(gv, {true, false, false});
+    view.ProjectionKind = ProjectionMode::Stereographic;
+    FrameRenderer(surface0, surface1, nullptr).RenderScene(gv, view);
+    const VectorCanvas &drawn = gv.DrawBuffer == 0 ? surface0 : surface1;
+    for (int v = 0; v < 2; ++v) {
+        int lines = 0;
+        for (const VectorShape &s : drawn.view(v))
+            if (s.kind == VectorShape::Kind::Line) {
+                ++lines;
+                QCOMPARE(s.colour, v == 0 ? kPureBlue : kPureRed);
+            }
+        QVERIFY(lines > 5);
+    }
+}
+
+// Side by side each part is a group of its own, placed at its column and
+// cut to its columns.
+void tst_VectorCanvas::partsPlacedAndCut()
+{
+    GlobalVariables gv = MakeScene({{1, 0, 0, 0}, {-1, 0, 0, 0}}, {{1, 2}});
+    VectorCanvas surface0(641, 480), surface1(641, 480);
+    ViewState view = PanelView(gv, {true, false, false});
+    view.StereoKind = StereoMode::Parallel;
+    FrameRenderer(surface0, surface1, nullptr).RenderScene(gv, view);
+    const VectorCanvas &drawn = gv.DrawBuffer == 0 ? surface0 : surface1;
+    QVERIFY(drawn.view(0).empty());
+    QVERIFY(drawn.view(1).empty());
+    const std::vector<VectorCanvas::PlacedPart> parts = drawn.parts();
+    QCOMPARE(parts.size(), size_t(2));
+    QCOMPARE(parts[0].left, 320);  // the first view on the right
+    QCOMPARE(parts[1].left, 0);
+    QCOMPARE(parts[0].canvas->width(), 320);
+    for (const VectorCanvas::PlacedPart &part : parts) {
+        QVERIFY(!part.canvas->view(0).empty());
+        for (const VectorShape &s : part.canvas->view(0))
+            QCOMPARE(s.colour, kPureBlue);
+    }
+    const std::string text = SvgDocument(drawn);
+    QVERIFY(text.find("<clipPath id=\"first-view-columns\"><rect width=\"320\" height=\"480\"/></clipPath>\n"
+                      "<g id=\"first-view\" transform=\"translate(320 0)\" "
+                      "clip-path=\"url(#first-view-columns)\">") != std::string::npos);
+    QVERIFY(text.find("translate(0 0)\" clip-path=\"url(#second-view-columns)\"") != std::string::npos);
+    QXmlStreamReader xml(QString::fromStdString(text));
+    while (!xml.atEnd())
+        xml.readNext();
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
 }
 
 QTEST_GUILESS_MAIN(tst_VectorCanvas)

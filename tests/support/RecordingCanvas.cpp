@@ -39,6 +39,16 @@ void RecordingCanvas::SetPenWidth(int width)
     calls.push_back(CanvasCall{CanvasCall::Kind::PenWidth, 0, 0, 0, 0, 0, 0, width});
 }
 
+Canvas &RecordingCanvas::Part(int index, int left, int width)
+{
+    calls.push_back(CanvasCall{CanvasCall::Kind::Part, float(index), float(left), float(width), 0, 0, 0, penWidth_});
+    std::unique_ptr<RecordingCanvas> &part = parts_[index == 0 ? 0 : 1];
+    if (!part || part->ScaleWidth() != float(width) || part->ScaleHeight() != height_)
+        part = std::make_unique<RecordingCanvas>(float(width), height_);
+    part->penWidth_ = penWidth_;
+    return *part;
+}
+
 std::vector<CanvasCall> RecordingCanvas::callsOf(CanvasCall::Kind kind) const
 {
     std::vector<CanvasCall> out;

@@ -3,14 +3,16 @@
 
 #include "render/Canvas.h"
 
+#include <array>
+#include <memory>
 #include <vector>
 
 namespace quadralis {
 
 struct CanvasCall {
-    enum class Kind { MergePen, Clear, Dot, Segment, Circle, BringToFront, PenWidth };
+    enum class Kind { MergePen, Clear, Dot, Segment, Circle, BringToFront, PenWidth, Part };
     Kind kind = Kind::Clear;
-    float x1 = 0;  // Dot, Circle: the centre; Segment: the first end
+    float x1 = 0;  // Dot, Circle: the centre; Segment: the first end; Part: index, left, width
     float y1 = 0;
     float x2 = 0;  // Segment: the second end
     float y2 = 0;
@@ -39,6 +41,12 @@ public:
     void BringToFront() override;
     void SetPenWidth(int width) override;
     int PenWidth() const override { return penWidth_; }
+    // Records the call and hands out part `index`, a RecordingCanvas of the
+    // part's size that keeps its own calls.
+    Canvas &Part(int index, int left, int width) override;
+
+    // The part handed out last under `index`, or null.
+    RecordingCanvas *part(int index) const { return parts_[index == 0 ? 0 : 1].get(); }
 
     // The calls of one kind, in order.
     std::vector<CanvasCall> callsOf(CanvasCall::Kind kind) const;
@@ -55,6 +63,7 @@ private:
     float width_;
     float height_;
     int penWidth_ = 1;
+    std::array<std::unique_ptr<RecordingCanvas>, 2> parts_;
 };
 
 }  // namespace quadralis

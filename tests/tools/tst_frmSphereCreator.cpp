@@ -32,6 +32,7 @@ public:
     void BringToFront() override { ++calls; }
     void SetPenWidth(int) override {}
     int PenWidth() const override { return 1; }
+    Canvas &Part(int, int, int) override { return *this; }
     int calls = 0;
 };
 
