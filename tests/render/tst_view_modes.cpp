@@ -145,6 +145,7 @@ private slots:
     void stereographicPiecesFollowTheArc();
     void stereographicCurveOffTheSurface();
     void stereographicStereoPair();
+    void sectionSideBySide();
 };
 
 void tst_ViewModes::orthographicIsPerspectiveWithoutW_data()
@@ -471,6 +472,36 @@ void tst_ViewModes::stereographicStereoPair()
     QCOMPARE(blue.back().x2, dots[2].x1);
     QCOMPARE(red.front().x1, dots[1].x1);
     QCOMPARE(red.back().x2, dots[3].x1);
+}
+
+// A cross-section side by side: in each half, in its own colour, as the
+// wireframe under it; in the stereographic projection its edges are curves.
+void tst_ViewModes::sectionSideBySide()
+{
+    // The 24-cell with its faces and cells, which the section cuts.
+    GlobalVariables gv = sceneOf(*MakeRegularPolytope("24-cell"));
+    FillScene(gv, *MakeRegularPolytope("24-cell"));
+    ResetRotation(gv);
+    QVERIFY(!gv.Faces.empty());
+    for (const ProjectionMode projection : {ProjectionMode::Perspective, ProjectionMode::Stereographic}) {
+        ViewState view = viewIn(gv, projection, {true, false, false}, StereoMode::CrossEyed);
+        view.Section.On = true;
+        view.Section.Plane = SectionPlane{3, 0.5};
+        view.Section.Style = SectionStyle::Only;
+        Pictures pictures(641, 480, 1);
+        const QImage drawn = pictures.draw(gv, view);
+        int left = 0, right = 0;
+        for (int y = 0; y < 480; ++y) {
+            QCOMPARE(drawn.pixel(640, y) & 0xFFFFFF, 0u);
+            for (int x = 0; x < 640; ++x) {
+                const QRgb p = drawn.pixel(x, y) & 0xFFFFFF;
+                QVERIFY2(p == 0 || p == kSectionColour, at(x, y).constData());
+                (x < 320 ? left : right) += p != 0;
+            }
+        }
+        QVERIFY(left > 100);
+        QVERIFY(right > 100);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_ViewModes)
