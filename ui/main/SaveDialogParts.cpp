@@ -141,6 +141,15 @@ QComboBox *AddFormatChoice(QFormLayout *form, SaveTargetRow *target, const std::
     return box;
 }
 
+QComboBox *AddPictureTarget(QFormLayout *form, SaveTargetRow *target, const std::vector<const PictureFormat *> &formats)
+{
+    form->addRow(QStringLiteral("&File:"), target);
+    std::vector<SaveFormatChoice> choices;
+    for (const PictureFormat *f : formats)
+        choices.push_back(PictureFormatChoice(*f));
+    return AddFormatChoice(form, target, choices);
+}
+
 QPushButton *AddOkCancel(QDialog *dialog, QFormLayout *form, SaveTargetRow *target)
 {
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);

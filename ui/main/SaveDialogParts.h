@@ -63,6 +63,10 @@ SaveFormatChoice PictureFormatChoice(const PictureFormat &format);
 // a known extension picks its format.
 QComboBox *AddFormatChoice(QFormLayout *form, SaveTargetRow *target, const std::vector<SaveFormatChoice> &choices);
 
+// The rows of a picture dialog's target: "&File:" with `target`, and the
+// format box of `formats` (AddFormatChoice). Returns the format box.
+QComboBox *AddPictureTarget(QFormLayout *form, SaveTargetRow *target, const std::vector<const PictureFormat *> &formats);
+
 // OK (cmdOK, enabled while the target names a file) and Cancel (cmdCancel)
 // at the foot of `form`, accepting and rejecting `dialog`. Returns OK.
 QPushButton *AddOkCancel(QDialog *dialog, QFormLayout *form, SaveTargetRow *target);

@@ -14,18 +14,13 @@
 
 namespace quadralis {
 
-
 frmSaveAnimation::frmSaveAnimation(QSize displaySize, QWidget *owner) : QDialog(owner), formats_(PictureFormatsOf(true))
 {
     setObjectName(QStringLiteral("frmSaveAnimation"));
     setWindowTitle(QStringLiteral("Save Animation"));
     auto *form = new QFormLayout(this);
     target_ = new SaveTargetRow(this);
-    form->addRow(QStringLiteral("&File:"), target_);
-    std::vector<SaveFormatChoice> choices;
-    for (const PictureFormat *f : formats_)
-        choices.push_back(PictureFormatChoice(*f));
-    cboFormat = AddFormatChoice(form, target_, choices);
+    cboFormat = AddPictureTarget(form, target_, formats_);
 
     // The planes as the rotate buttons stand: XY YZ XZ over XW YW ZW.
     auto *planes = new QWidget(this);

@@ -9,18 +9,13 @@
 
 namespace quadralis {
 
-
 frmSaveImage::frmSaveImage(QSize displaySize, QWidget *owner) : QDialog(owner), formats_(PictureFormatsOf(false))
 {
     setObjectName(QStringLiteral("frmSaveImage"));
     setWindowTitle(QStringLiteral("Save Image"));
     auto *form = new QFormLayout(this);
     target_ = new SaveTargetRow(this);
-    form->addRow(QStringLiteral("&File:"), target_);
-    std::vector<SaveFormatChoice> choices;
-    for (const PictureFormat *f : formats_)
-        choices.push_back(PictureFormatChoice(*f));
-    cboFormat = AddFormatChoice(form, target_, choices);
+    cboFormat = AddPictureTarget(form, target_, formats_);
     size_ = new PictureSizeChoice(displaySize, this);
     form->addRow(QStringLiteral("Si&ze:"), size_);
     AddOkCancel(this, form, target_);
