@@ -58,7 +58,7 @@ public:
     PreparedFrame prepare(const QImage &frame) const override
     {
         PreparedFrame prepared;
-        prepared.compressed = CompressPngImage(frame);
+        prepared.compressed = CompressPngImage(frame, PngEffort::Animation);
         prepared.ok = !prepared.compressed.empty();
         return prepared;
     }

@@ -47,25 +47,37 @@ std::string PngHeaderData(int width, int height)
 
 namespace {
 
-// libdeflate's level 7. Against zlib's level 6 (its default) on the frames
-// of the 120-cell coloured by W at 640x480: 0.99 of the size in 0.67 of the
-// time; on sparse pictures such as the gallery's 24-cell pair 0.95 of the
-// size. Level 6 is a quarter faster again but up to 12 % larger on those
-// (a tesseract, a duoprism), levels 1 to 5 up to 50 % larger.
-constexpr int kCompressionLevel = 7;
+// libdeflate's levels, measured against zlib's level 6 (its default), which
+// wrote these pictures before. A picture of its own at level 7: 0.95 to 0.99
+// of zlib's size on every picture of the gallery, where level 6 writes sparse
+// ones up to 9 % larger (the 24-cell pair) and levels 1 to 5 up to 50 %. The
+// frames of an animation at level 6: the 60 frames of the 120-cell coloured
+// by W at 640x480 0.985 of zlib's size in 0.48 of its time (level 7: 0.985 in
+// 0.64), the gallery's tesseract turn 0.996, a 600-cell stereo pair 1.015.
+int levelOf(PngEffort effort)
+{
+    return effort == PngEffort::Animation ? 6 : 7;
+}
 
 struct CompressorDeleter {
     void operator()(libdeflate_compressor *c) const { libdeflate_free_compressor(c); }
 };
 
-// What one thread reuses from frame to frame: the compressor (about a
-// megabyte to set up) and the buffers for the filtered rows and the
-// compressed stream.
+// What one thread reuses from frame to frame: a compressor for each effort
+// (about a megabyte to set up, made when first used) and the buffers for the
+// filtered rows and the compressed stream.
 struct Scratch {
-    std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor{
-        libdeflate_alloc_compressor(kCompressionLevel)};
+    std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressors[2];
     std::vector<unsigned char> rows;
     std::vector<unsigned char> stream;
+
+    libdeflate_compressor *compressor(PngEffort effort)
+    {
+        std::unique_ptr<libdeflate_compressor, CompressorDeleter> &c = compressors[effort == PngEffort::Animation];
+        if (!c)
+            c.reset(libdeflate_alloc_compressor(levelOf(effort)));
+        return c.get();
+    }
 };
 
 // Each row of `frame` as filter byte 0 and red, green, blue per pixel, in
@@ -89,24 +101,25 @@ void filterRows(const QImage &frame, std::vector<unsigned char> &rows)
 
 }  // namespace
 
-std::string CompressPngImage(const QImage &frame)
+std::string CompressPngImage(const QImage &frame, PngEffort effort)
 {
     thread_local Scratch scratch;
-    if (!scratch.compressor)
+    libdeflate_compressor *compressor = scratch.compressor(effort);
+    if (!compressor)
         return {};
     try {
         filterRows(frame, scratch.rows);
         const size_t size = scratch.rows.size() - 1;
         auto compressInto = [&](size_t room) {
             scratch.stream.resize(room);
-            return libdeflate_zlib_compress(scratch.compressor.get(), scratch.rows.data(), size,
+            return libdeflate_zlib_compress(compressor, scratch.rows.data(), size,
                                             scratch.stream.data(), room);
         };
         // These line drawings shrink to a few percent: room for an eighth
         // first, and for the worst case only when that does not do.
         size_t written = compressInto(size / 8 + 1024);
         if (written == 0)
-            written = compressInto(libdeflate_zlib_compress_bound(scratch.compressor.get(), size));
+            written = compressInto(libdeflate_zlib_compress_bound(compressor, size));
         if (written == 0)
             return {};
         return std::string(reinterpret_cast<const char *>(scratch.stream.data()), written);
@@ -127,7 +140,7 @@ std::string EncodePngFromStream(int width, int height, std::string_view stream)
 
 std::string EncodePng(const QImage &frame)
 {
-    const std::string stream = CompressPngImage(frame);
+    const std::string stream = CompressPngImage(frame, PngEffort::Picture);
     if (stream.empty())
         return {};
     return EncodePngFromStream(frame.width(), frame.height(), stream);
