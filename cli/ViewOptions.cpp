@@ -98,14 +98,13 @@ Option namedRow(const char *name, const char *help, const std::pair<const char *
     for (const auto &[text, value] : table)
         names += (names.empty() ? "" : "|") + std::string(text);
     return Option{name, "", names, help, [&table, names, store](const std::string &text, std::string &problem) {
-                      for (const auto &[known, value] : table) {
-                          if (text == known) {
-                              store(value);
-                              return true;
-                          }
+                      const std::optional<Value> value = ModeNamed(table, text);
+                      if (!value) {
+                          problem = "expected " + names + ", got '" + text + "'";
+                          return false;
                       }
-                      problem = "expected " + names + ", got '" + text + "'";
-                      return false;
+                      store(*value);
+                      return true;
                   }};
 }
 

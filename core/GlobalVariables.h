@@ -4,6 +4,7 @@
 
 #include "geometry/MathProcs.h"
 #include "geometry/Orientation.h"
+#include "geometry/PixelMapping.h"
 #include "geometry/Vector4.h"
 #include "core/NumberLists.h"
 
@@ -38,6 +39,10 @@ struct GlobalVariables {
     // Loader state
     std::string CurrentFile;
     bool FileLoaded = false;
+    // The file the scene on show was read from; empty when it was made
+    // otherwise (the sphere creator, a generated polytope) or a load that
+    // failed emptied it.
+    std::string SceneFile;
 
     // View parameters (all 0 until start-up sets the start values)
     double MotionSpeed = 0;
@@ -51,6 +56,7 @@ struct GlobalVariables {
     int DrawBuffer = 0;
     bool BufferSelect = false;
     double ViewScale = 0;
+    ViewPlacement ViewsDrawn;  // where the latest frame drew each view
 
     // Motion and point readout
     bool Rotating = false;

@@ -15,6 +15,9 @@
 #include "geometry/Projection.h"
 #include "geometry/Vector4.h"
 
+#include <cstddef>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 namespace quadralis {
@@ -79,5 +82,24 @@ inline constexpr std::pair<const char *, StereoMode> kStereoModeNames[] = {
     {"parallel", StereoMode::Parallel},
     {"cross", StereoMode::CrossEyed},
 };
+
+// The name a table of names gives `mode` (its first for a mode it lacks),
+// and the mode it gives `name` (nullopt for none).
+template <class Mode, size_t N>
+constexpr const char *ModeName(const std::pair<const char *, Mode> (&names)[N], Mode mode)
+{
+    for (const auto &[name, value] : names)
+        if (value == mode)
+            return name;
+    return names[0].first;
+}
+template <class Mode, size_t N>
+constexpr std::optional<Mode> ModeNamed(const std::pair<const char *, Mode> (&names)[N], std::string_view name)
+{
+    for (const auto &[text, value] : names)
+        if (name == text)
+            return value;
+    return std::nullopt;
+}
 
 }  // namespace quadralis

@@ -208,6 +208,7 @@ FrameRenderer::FrameSetup FrameRenderer::beginFrame(GlobalVariables &gv, const V
     const int items = std::max<int>(gv.NumPoints, 0) + std::max<int>(gv.NumLines, 0);
     const ViewPlacement placement =
         PlaceViews(static_cast<int>(reference.ScaleWidth()), view.Stereo, view.StereoKind);
+    gv.ViewsDrawn = placement;
     ViewTarget views[2];
     for (int v = 0; v < 2; ++v) {
         const SurfacePart &part = placement.parts[v];

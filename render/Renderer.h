@@ -33,7 +33,7 @@ public:
     // point whose projection fails is not
     // drawn, nor any line that ends at it. Of `gv` it reads only the scene and
     // writes only the frame state (ScreenPoints, StereoScreenPoints,
-    // ViewScale, DrawBuffer, BufferSelect); the view's pen width is the
+    // ViewScale, ViewsDrawn, DrawBuffer, BufferSelect); the view's pen width is the
     // surfaces' owner's to set, the renderer never changes it.
     //
     // In a projection with CurvedLines each line is drawn as the image of its

@@ -97,8 +97,10 @@ void loadScene(GlobalVariables &gv, const std::string &path, Read read, Frontend
     case ParseOutcome::ParseNoPoints:
         frontend.ShowMessage("File has no valid point data: " + path);
         gv.FileLoaded = false;
+        gv.SceneFile.clear();
         return;
     case ParseOutcome::ParseFailed:
+        gv.SceneFile.clear();  // the scene was emptied
         return;
     case ParseOutcome::ParseOk:
         break;
@@ -127,6 +129,7 @@ void MakeSceneCurrent(GlobalVariables &gv, const std::string &name, SceneSource 
     gv.FileLoaded = true;
     if (source == SceneSource::File)
         gv.CurrentFile = name;
+    gv.SceneFile = source == SceneSource::File ? name : std::string();
     ResetRotation(gv);
     frontend.SceneReplaced();
     frontend.RenderScene();

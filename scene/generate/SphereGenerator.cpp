@@ -65,6 +65,7 @@ SceneGeometry MakeSphere(double radius, int radialSections, int zSections)
 void GenerateSphere(GlobalVariables &gv, double R, int radialSections, int zSections, Frontend &frontend)
 {
     FillScene(gv, MakeSphere(R, radialSections, zSections), [&gv] { ResetRotation(gv); });
+    gv.SceneFile.clear();
     frontend.SceneReplaced();
     frontend.RenderScene();
 }

@@ -2,6 +2,12 @@
 // its chunks (the independent walker of tests/support) and its pixels, and the
 // exit codes and messages of bad options and files.
 
+#include "core/Frontend.h"
+#include "core/SceneMotion.h"
+#include "core/ViewText.h"
+#include "render/RasterCanvas.h"
+#include "render/Renderer.h"
+#include "formats/SceneOpen.h"
 #include "tests/support/ApngReader.h"
 #include "tests/support/CliRunner.h"
 #include "tests/support/MatrixOption.h"
@@ -25,6 +31,8 @@ private slots:
     void defaultsAreTheStartValues();
     void matrixOfARotationIsTheRotation_data();
     void matrixOfARotationIsTheRotation();
+    void optionsOfAViewDrawIt_data();
+    void optionsOfAViewDrawIt();
     void badOptions_data();
     void badOptions();
     void loadFailures_data();
@@ -242,6 +250,70 @@ void tst_RenderCli::matrixOfARotationIsTheRotation()
     QVERIFY(litCount(a) > 100);
     QCOMPARE(b, a);
     QVERIFY(b != still);  // the matrix did turn the scene
+}
+
+Q_DECLARE_METATYPE(ViewState)
+
+void tst_RenderCli::optionsOfAViewDrawIt_data()
+{
+    QTest::addColumn<ViewState>("view");
+    ViewState view = StartView();
+    QTest::newRow("the start view") << view;
+    view.Orientation = *MakeRotationMatrix(0, 3, 33);
+    view.Translation = MakeVector4(0.25, -0.5, 0.125, 0.75);
+    view.ZoomZ = 7;
+    view.ZoomW = 3.5;
+    view.FieldOfView = 100.0 / 3 * kDegreesToRadians;
+    view.ColorW = true;
+    view.PenWidth = 2;
+    QTest::newRow("turned, moved, zoomed, coloured") << view;
+    view.ProjectionKind = ProjectionMode::Stereographic;
+    view.Stereo = true;
+    view.StereoKind = StereoMode::CrossEyed;
+    view.Gradient = true;
+    view.StereoDepth = -12.5;
+    QTest::newRow("stereographic, cross-eyed") << view;
+    view.ProjectionKind = ProjectionMode::Orthographic;
+    view.StereoKind = StereoMode::RedBlue;
+    view.ColorW = false;
+    view.Section.On = true;
+    view.Section.Plane = SectionPlane{3, 0.5};
+    view.Section.Style = SectionStyle::Only;
+    QTest::newRow("orthographic pair, the section alone") << view;
+}
+
+// The options RenderOptionsOf gives for a view draw what the renderer draws
+// of the loaded scene turned by the view's orientation in one turn.
+void tst_RenderCli::optionsOfAViewDrawIt()
+{
+    QFETCH(ViewState, view);
+    // The 24-cell with its faces and cells, which the cross-section cuts.
+    const QString input = QString::fromStdString(fixtures.path("24-cell.off"));
+    CliOptions toFile;
+    toFile.standardOutputFile = input;
+    const CliResult generated = RunCli({"generate", "24-cell", "--format", "4off"}, toFile);
+    QVERIFY2(generated.exitCode == 0, generated.err.constData());
+    GlobalVariables gv;
+    SetViewStartValues(gv);
+    CollectingFrontend frontend;
+    QVERIFY(OpenSceneFile(gv, input.toStdString(), frontend));
+    QVERIFY(!gv.Faces.empty());
+    TransformAll(gv, view.Orientation);
+    RasterCanvas surface0(500, 300), surface1(500, 300);
+    surface0.SetPenWidth(view.PenWidth);
+    surface1.SetPenWidth(view.PenWidth);
+    FrameRenderer(surface0, surface1, nullptr).RenderScene(gv, view);
+    const QImage expected = (gv.DrawBuffer == 0 ? surface0 : surface1).image();
+
+    const QString output = QString::fromStdString(fixtures.path("view.png"));
+    QStringList args{"render", input, "-o", output, "--size", "500x300"};
+    for (const std::string &option : RenderOptionsOf(view))
+        args << QString::fromStdString(option);
+    const CliResult r = RunCli(args);
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    const QImage drawn = QImage(output).convertToFormat(QImage::Format_RGB32);
+    QVERIFY(litCount(drawn) > 100);
+    QVERIFY(drawn == expected);
 }
 
 void tst_RenderCli::badOptions_data()

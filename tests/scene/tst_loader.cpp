@@ -79,6 +79,7 @@ void tst_Loader::goodLoad()
     QCOMPARE(frontend.captions, std::vector<std::string>{"Quadralis: " + path});
     QVERIFY(gv.FileLoaded);
     QCOMPARE(gv.CurrentFile, path);
+    QCOMPARE(gv.SceneFile, path);  // the scene on show comes from it
     QCOMPARE(frontend.frames, 1);
     QCOMPARE(gv.RotatedPoints.size(), size_t(3));
     QCOMPARE(gv.RotatedPoints[2], (Vector4{5, 6, 7, 8}));
@@ -131,6 +132,8 @@ void tst_Loader::failures()
     QCOMPARE(frontend.frames, 0);  // no failure redraws
     QCOMPARE(gv.FileLoaded, loadedAfter);
     QCOMPARE(gv.CurrentFile, goodPath);
+    // Where the scene was emptied, what is on show comes from no file.
+    QCOMPARE(gv.SceneFile, pointsAfter > 0 ? goodPath : std::string());
     QCOMPARE(int(gv.NumPoints), pointsAfter);
     QCOMPARE(gv.RotatedPoints.size(), size_t(3));  // rotation not reset by a failure
 }

@@ -7,6 +7,7 @@
 #include "core/GlobalVariables.h"
 #include "geometry/Item.h"
 #include "core/NumberText.h"
+#include "core/ViewText.h"
 #include "geometry/Rounding.h"
 #include "ui/main/HoldButton.h"
 #include "ui/main/PanelControls.h"
@@ -72,6 +73,17 @@ void CameraPanel::stepZoom(int index, double step)
 void CameraPanel::stepFieldOfView(double step)
 {
     StepTextBox(txtFOV, step);
+}
+
+void CameraPanel::showCamera(double fieldOfView, double zoomZ, double zoomW)
+{
+    // A fraction that moves the bar comes back from it whole; typed again, it
+    // rounds to where the bar now stands and stays as typed.
+    const QString degrees = QString::fromStdString(FieldOfViewText(fieldOfView));
+    txtFOV->setText(degrees);
+    txtFOV->setText(degrees);
+    Item(txtZoom, 0)->setText(QString::fromStdString(ExactNumberText(zoomZ)));
+    Item(txtZoom, 1)->setText(QString::fromStdString(ExactNumberText(zoomW)));
 }
 
 void CameraPanel::txtFOV_Change()

@@ -29,6 +29,10 @@ public:
     // through its change handler; an empty or unconvertible box is left alone.
     void stepZoom(int index, double step);
     void stepFieldOfView(double step);
+    // Writes a field of view (radians) and the two distances into txtFOV and
+    // txtZoom, each as a text that reads back to the value, through their
+    // change handlers.
+    void showCamera(double fieldOfView, double zoomZ, double zoomW);
 
 signals:
     // A zoom text that did not convert was reported and replaced by "5";

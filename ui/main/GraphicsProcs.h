@@ -21,14 +21,16 @@ inline constexpr double kReadoutReach = 5;   // pixels, strictly nearer counts
 inline constexpr float kMarkerRadius = 7;
 
 // Finds the point strictly nearer than 5 pixels to (x, y) (the nearest, the
-// lowest number among equals); 0 when there is none.
+// lowest number among equals); 0 when there is none. It looks where the
+// latest frame drew the view it reads (ViewsDrawn): the first view on the
+// whole surface, or side by side the left half's view, in the left half alone.
 int FindPointNear(const GlobalVariables &gv, float x, float y, float surfaceWidth, float surfaceHeight);
 
 // The status text of a point: "Point  3 [  1, -1,  .5,  0]".
 std::string PointReadoutText(int number, const Vector4 &point);
 
-// Redraws and marks a newly found point with a blue circle and shows its
-// loaded coordinates; clears the status and redraws once when the cursor
+// Redraws and marks a newly found point with a blue circle (side by side, in
+// the left half) and shows its loaded coordinates; clears the status and redraws once when the cursor
 // leaves all points; otherwise draws nothing.
 void UpdatePointReadout(GlobalVariables &gv, float x, float y, ReadoutTarget &target);
 

@@ -6,6 +6,7 @@
 #include "core/Frontend.h"
 #include "core/GlobalVariables.h"
 #include "core/Startup.h"
+#include "geometry/Rounding.h"
 #include "ui/main/CursorFile.h"
 #include "ui/main/DisplaySurface.h"
 #include "ui/main/PanelControls.h"
@@ -86,9 +87,25 @@ int RenderPanel::speed() const
     return hscSpeed->value();
 }
 
+void RenderPanel::setStereoMode(StereoMode mode)
+{
+    stereoMode_ = mode;
+    if (mode == StereoMode::RedBlue && chkStereo->isChecked() && chkColorW->isChecked())
+        chkColorW->setChecked(false);
+}
+
+void RenderPanel::showView(const ViewState &view)
+{
+    chkStereo->setChecked(view.Stereo);
+    chkGradient->setChecked(view.Gradient);
+    chkColorW->setChecked(view.ColorW);
+    hscLineWidth->setValue(view.PenWidth);
+    hscStereo->setValue(static_cast<int>(RoundHalfEven(view.StereoDepth)));
+}
+
 void RenderPanel::chkColorW_Click()
 {
-    if (chkColorW->isChecked() && chkStereo->isChecked())
+    if (chkColorW->isChecked() && chkStereo->isChecked() && stereoMode_ == StereoMode::RedBlue)
         chkStereo->setChecked(false);
     frontend_.RenderScene();
 }
@@ -112,7 +129,7 @@ void RenderPanel::chkStereo_Click()
         setDisplayCursor(QStringLiteral("blue.ico"));
     else
         setDisplayCursor(QStringLiteral("Cross.cur"));
-    if (chkStereo->isChecked() && chkColorW->isChecked())
+    if (chkStereo->isChecked() && chkColorW->isChecked() && stereoMode_ == StereoMode::RedBlue)
         chkColorW->setChecked(false);
     frontend_.RenderScene();
 }

@@ -3,6 +3,7 @@
 // keep their state in themselves (the frame reads them as it is drawn), and
 // the bars for the line width, the motion speed and the stereo depth.
 
+#include "core/ViewState.h"
 #include "ui/main/PanelFrame.h"
 
 #include <array>
@@ -34,6 +35,14 @@ public:
     // The "Speed" bar's value, which the translation and zoom holds read at every tick.
     int speed() const;
 
+    // The stereo mode the pair is shown in: Stereo and Color W exclude each
+    // other in the red/blue pair alone. Choosing red/blue with both ticked
+    // unticks Color W (through its handler).
+    void setStereoMode(StereoMode mode);
+    // Ticks Stereo, Gradient and Color W and moves the Width and Depth bars as
+    // `view` has them, each through its handler.
+    void showView(const ViewState &view);
+
 private:
     void chkColorW_Click();
     void chkStereo_Click();
@@ -47,6 +56,7 @@ private:
     Frontend &frontend_;
     std::array<DisplaySurface *, 2> picDisp;
     QString cursorFallbackFolder_;
+    StereoMode stereoMode_ = StereoMode::RedBlue;
     QCheckBox *chkStereo = nullptr;
     QCheckBox *chkGradient = nullptr;
     QCheckBox *chkColorW = nullptr;

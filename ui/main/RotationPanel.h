@@ -24,6 +24,8 @@ public:
 
     // cmdRotate(index) turns in the plane kRotationPlanes[index].
     const std::array<HoldButton *, kRotationPlaneCount> &rotateButtons() const { return cmdRotate; }
+    // What "Reset" does: the scene as loaded, and a frame.
+    void resetRotation() { cmdRotReset_Click(); }
 
 private:
     void cmdRotReset_Click();

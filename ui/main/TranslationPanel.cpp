@@ -4,6 +4,7 @@
 #include "core/GlobalVariables.h"
 #include "geometry/Item.h"
 #include "core/NumberText.h"
+#include "core/ViewText.h"
 #include "ui/main/HoldButton.h"
 #include "ui/main/PanelControls.h"
 #include "ui/main/Twips.h"
@@ -53,6 +54,13 @@ TranslationPanel::TranslationPanel(GlobalVariables &gv, Frontend &frontend, doub
 void TranslationPanel::stepTranslation(int axis, double step)
 {
     StepTextBox(Item(txtTrans, axis), step);
+}
+
+void TranslationPanel::showTranslation(const Vector4 &translation)
+{
+    const double components[4] = {translation.X, translation.Y, translation.Z, translation.W};
+    for (int i = 0; i < 4; ++i)
+        Item(txtTrans, i)->setText(QString::fromStdString(ExactNumberText(components[i])));
 }
 
 void TranslationPanel::txtTrans_Change(int index)

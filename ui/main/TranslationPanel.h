@@ -14,6 +14,7 @@ class QPushButton;
 namespace quadralis {
 
 class Frontend;
+struct Vector4;
 class HoldButton;
 struct GlobalVariables;
 
@@ -27,6 +28,9 @@ public:
     // Writes the value of txtTrans(axis) minus `step` into it, through its
     // change handler; an empty or unconvertible box is left alone.
     void stepTranslation(int axis, double step);
+    // Writes `translation` into txtTrans(0) to txtTrans(3), each as a text
+    // that reads back to the value, through their change handlers.
+    void showTranslation(const Vector4 &translation);
 
 private:
     void txtTrans_Change(int index);

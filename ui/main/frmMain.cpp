@@ -6,6 +6,7 @@
 #include "ui/main/CameraPanel.h"
 #include "ui/main/DisplaySurface.h"
 #include "ui/main/FileCommands.h"
+#include "ui/main/ViewCommands.h"
 #include "ui/main/MotionControl.h"
 #include "ui/main/PanelControls.h"
 #include "ui/main/ProgramIcon.h"
@@ -198,6 +199,9 @@ void frmMain::createMenus()
     QMenu *view = menuBar()->addMenu(QStringLiteral("&View"));
     view->setObjectName(QStringLiteral("mnuView"));
     addItem(view, "mnuViewRefresh", QStringLiteral("&Refresh"), &frmMain::RenderScene);
+    viewCommands_ = new ViewCommands(gv_, *frontend_, *this, {*fraRotation, *fraTranslation, *fraCamera, *fraRender});
+    viewCommands_->addMenuItems(view);
+    view->addSeparator()->setObjectName(QStringLiteral("mnuViewBar2"));
     addItem(view, "mnuViewCrossSection", QStringLiteral("Cross-Sectio&n..."), &frmMain::openCrossSection);
 
     QMenu *tools = menuBar()->addMenu(QStringLiteral("&Tools"));
@@ -239,6 +243,10 @@ ViewState frmMain::viewState() const
     view.Gradient = fraRender->gradientChecked();
     view.ColorW = fraRender->colorWChecked();
     view.PenWidth = fraRender->lineWidth();
+    if (viewCommands_) {  // the menu is made after the first frames were asked for
+        view.ProjectionKind = viewCommands_->projection();
+        view.StereoKind = viewCommands_->stereoMode();
+    }
     if (crossSection_)
         view.Section = crossSection_->section();
     return view;
@@ -431,6 +439,7 @@ void frmMain::dropEvent(QDropEvent *event)
 void frmMain::sceneReplaced()
 {
     motion_->sceneReplaced();
+    viewCommands_->updateItems();
     if (crossSection_)
         crossSection_->sceneReplaced();
 }

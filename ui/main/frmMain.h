@@ -29,6 +29,7 @@ class CameraPanel;
 class frmCrossSection;
 class DisplaySurface;
 class FileCommands;
+class ViewCommands;
 class MotionControl;
 class RenderPanel;
 class RotationPanel;
@@ -46,9 +47,9 @@ public:
     // Draws one frame of the shared scene in viewState().
     void RenderScene();
     // The view on show: the view parameters and orientation of the shared
-    // state with the Render panel's check boxes and pen width, and the
-    // cross-section window's settings while it is open, read from the
-    // controls, which keep them.
+    // state with the Render panel's check boxes and pen width, the View
+    // menu's projection and stereo mode, and the cross-section window's
+    // settings while it is open, read from the controls, which keep them.
     ViewState viewState() const;
     const FrameRenderer &renderer() const { return *renderer_; }
     FrameRenderer &renderer() { return *renderer_; }
@@ -156,6 +157,7 @@ private:
     RenderPanel *fraRender = nullptr;
     MotionControl *motion_ = nullptr;
     FileCommands *fileCommands_ = nullptr;
+    ViewCommands *viewCommands_ = nullptr;
 
     QPointer<frmCrossSection> crossSection_;
     QPointer<QWidget> sphereCreator_;
