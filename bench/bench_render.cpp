@@ -19,10 +19,17 @@
 // lit_px counts the pixel writes of a frame on the surface (a pixel drawn
 // twice counts twice), worked out apart from the canvases.
 //
+// Each case also has a floor row (bench/PixelWriteFloor.h): the frame's pixel
+// writes, logged on one thread, replayed at the same addresses and nothing
+// else, on each thread count, the writes split evenly between the threads.
+//
 // The raster canvas draws each case on 1 thread, on 2, on the default count
 // (the cores, at most 14) and, where the machine has more cores, on all of
-// them; QUADRALIS_THREADS has no effect here. The raster runs are repeated
-// five times and the table takes the median; the QPainter runs draw one frame.
+// them; QUADRALIS_THREADS has no effect here. The raster and floor runs are
+// repeated five times (--benchmark_repetitions sets how often), each run at
+// least 0.2 s (--benchmark_min_time), and the table takes the median; the
+// console shows the fastest too, which other work on the machine disturbs
+// least. The QPainter runs draw one frame.
 //
 //   bench/bench_render [--benchmark_filter=sphere/1920]
 
@@ -30,6 +37,7 @@
 #include "core/GlobalVariables.h"
 #include "bench/BenchThreads.h"
 #include "bench/LargestScene.h"
+#include "bench/PixelWriteFloor.h"
 #include "bench/QPainterCanvas.h"
 #include "render/RasterCanvas.h"
 #include "render/Renderer.h"
@@ -39,7 +47,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -51,7 +61,9 @@ using namespace quadralis;
 
 namespace {
 
-GlobalVariables makeSphere()
+// The sphere creator's grid of radial x (z + 1) points with its meridians and
+// rings (2 radial z lines).
+GlobalVariables makeSphere(int radial = 128, int z = 127)
 {
     GlobalVariables gv;
     SetViewStartValues(gv);
@@ -59,7 +71,7 @@ GlobalVariables makeSphere()
     // 5 R / sqrt(25 - R^2) projection units; 2 units are 40 % of the height.
     const double radius = 10 / std::sqrt(29.0);
     NullFrontend frontend;
-    GenerateSphere(gv, radius, 128, 127, frontend);
+    GenerateSphere(gv, radius, radial, z, frontend);
     gv.FileLoaded = true;
     return gv;
 }
@@ -207,6 +219,75 @@ void BM_Frame(benchmark::State &state, const Case &c, int threads)
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The floor of the case whose rows are being run (one at a time: the writes
+// of a large frame take hundreds of megabytes).
+PixelWriteFloor &floorOf(const Case &c)
+{
+    static std::unique_ptr<PixelWriteFloor> floor;
+    static std::string name;
+    if (!floor || name != c.name()) {
+        floor.reset();
+        floor = std::make_unique<PixelWriteFloor>(*c.state, viewOf(c), c.size.width, c.size.height);
+        name = c.name();
+    }
+    return *floor;
+}
+
+void BM_Floor(benchmark::State &state, const Case &c, int threads)
+{
+    PixelWriteFloor &floor = floorOf(c);
+    floor.split(threads);
+    WorkerPool *pool = BenchPool(threads);
+    for (auto _ : state) {
+        floor.replay(pool);
+        benchmark::DoNotOptimize(floor.pixels());
+        benchmark::ClobberMemory();
+    }
+    state.counters["lit_px"] = double(floor.writes());
+}
+
+// Where a frame starts to go parallel: sphere grids of a few hundred to some
+// thousand points and lines at 640x480, drawn on one thread (serial), always
+// on every thread (parallel) and as the renderer chooses (auto), back to back
+// and paced at 16 ms as on screen (each frame timed alone, after a sleep to
+// the next 16 ms tick: the workers have gone to sleep by then).
+struct PaceCase {
+    int radial;
+    int z;
+    int items() const { return radial * (z + 1) + 2 * radial * z; }
+};
+constexpr PaceCase kPaceCases[] = {{6, 5}, {9, 8}, {12, 11}, {15, 14}, {18, 17}, {24, 23}, {30, 29}, {37, 36}, {52, 51}};
+enum class PaceMode { Serial, Parallel, Auto };
+constexpr const char *kPaceModeNames[] = {"serial", "parallel", "auto"};
+
+void BM_Pace(benchmark::State &state, PaceCase c, PaceMode mode, bool paced, int threads)
+{
+    GlobalVariables gv = makeSphere(c.radial, c.z);
+    RasterCanvas s0(640, 480), s1(640, 480);
+    FrameRenderer renderer(s0, s1, mode == PaceMode::Serial ? nullptr : BenchPool(threads));
+    if (mode == PaceMode::Parallel)
+        renderer.setParallelWork(0);
+    const long long jobs = mode == PaceMode::Serial ? 0 : BenchPool(threads)->jobsHandedOut();
+    const ViewState view = ViewOf(gv);
+    auto next = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        if (paced) {
+            next += std::chrono::milliseconds(16);
+            std::this_thread::sleep_until(next);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        renderer.RenderScene(gv, view);
+        benchmark::DoNotOptimize(s0.image().constBits());
+        benchmark::DoNotOptimize(s1.image().constBits());
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["items"] = c.items();
+    // Jobs handed to the workers per frame: 0 when the frames stayed on one thread.
+    state.counters["pool_jobs"] =
+        mode == PaceMode::Serial ? 0
+                                 : double(BenchPool(threads)->jobsHandedOut() - jobs) / double(state.iterations());
+}
+
 // The console output, then a table per case: the raster canvas on each
 // thread count and QPainter in OR mode, with the ratio to the fastest.
 class TableReporter : public benchmark::ConsoleReporter {
@@ -222,16 +303,26 @@ public:
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (run.error_occurred || !(single || median))
                 continue;
-            const std::string &name = run.run_name.function_name;  // "case/raster/tN" or "case/qpainter"
-            const size_t canvas = name.find(name.find("/raster/") != std::string::npos ? "/raster/" : "/qpainter");
+            // "case/raster/tN", "case/floor/tN" or "case/qpainter"; "pace/ITEMS/PACING/MODE"
+            const std::string &name = run.run_name.function_name;
+            if (name.rfind("pace/", 0) == 0) {
+                const size_t mode = name.rfind('/');
+                paceMs_[name.substr(5, mode - 5)][name.substr(mode + 1)] = run.GetAdjustedRealTime();
+                paceOrder_.emplace(name.substr(5, mode - 5), paceOrder_.size());
+                continue;
+            }
+            const size_t raster = name.find("/raster/t"), floor = name.find("/floor/t");
+            const size_t canvas = std::min({raster, floor, name.find("/qpainter")});
             const std::string key = name.substr(0, canvas);
             Row &row = rows_[key];
             const double ms = run.GetAdjustedRealTime();  // the benchmarks report milliseconds
-            if (name.compare(canvas, 8, "/raster/") == 0)
+            if (canvas == raster)
                 row.rasterMs[std::stoi(name.substr(canvas + 9))] = ms;
+            else if (canvas == floor)
+                row.floorMs[std::stoi(name.substr(canvas + 8))] = ms;
             else
                 row.qpainterMs = ms;
-            if (const auto it = run.counters.find("lit_px"); it != run.counters.end())
+            if (const auto it = run.counters.find("lit_px"); it != run.counters.end() && canvas != floor)
                 row.litPixels = it->second.value;
             order_.emplace(key, order_.size());
         }
@@ -242,7 +333,8 @@ public:
         std::vector<std::string> keys(order_.size());
         for (const auto &[key, index] : order_)
             keys[index] = key;
-        std::printf("\nMedians of 5 runs, %u cores; raster ms (ns per lit pixel) on T threads.\n\n| case | lit px/frame |",
+        std::printf("\nMedians of the repetitions, %u cores; raster ms (ns per lit pixel) on T threads.\n\n"
+                    "| case | lit px/frame |",
                     std::thread::hardware_concurrency());
         for (int t : threads_)
             std::printf(" T=%d |", t);
@@ -296,6 +388,48 @@ public:
             }
             std::printf("\n");
         }
+        if (!paceMs_.empty()) {
+            std::printf("\nSphere grids at 640x480, ms a frame on T=%d: one thread, every thread, and the "
+                        "renderer's choice.\n\n| items / pacing | serial | parallel | auto | auto / serial |\n"
+                        "|---|---:|---:|---:|---:|\n",
+                        threads_.back());
+            std::vector<std::string> paceKeys(paceOrder_.size());
+            for (const auto &[key, index] : paceOrder_)
+                paceKeys[index] = key;
+            for (const std::string &key : paceKeys) {
+                std::map<std::string, double> &ms = paceMs_[key];
+                std::printf("| %s | %.3f | %.3f | %.3f | %.2f |\n", key.c_str(), ms["serial"], ms["parallel"],
+                            ms["auto"], ms["auto"] / ms["serial"]);
+            }
+        }
+        std::printf("\nThe floor: the same pixel writes replayed and nothing else, ms, and the frame's time as a"
+                    " multiple of it.\n\n| case |");
+        for (int t : threads_)
+            std::printf(" floor T=%d | frame / floor |", t);
+        std::printf("\n|---|");
+        for (size_t i = 0; i < threads_.size(); ++i)
+            std::printf("---:|---:|");
+        std::printf("\n");
+        for (const std::string &key : keys) {
+            const Row &row = rows_[key];
+            if (row.floorMs.empty())
+                continue;
+            std::printf("| %s |", key.c_str());
+            for (int t : threads_) {
+                const auto floor = row.floorMs.find(t);
+                const auto frame = row.rasterMs.find(t);
+                if (floor == row.floorMs.end()) {
+                    std::printf(" - | - |");
+                    continue;
+                }
+                std::printf(" %.3f |", floor->second);
+                if (frame != row.rasterMs.end())
+                    std::printf(" %.2f |", frame->second / floor->second);
+                else
+                    std::printf(" - |");
+            }
+            std::printf("\n");
+        }
         std::fflush(stdout);
     }
 
@@ -317,14 +451,24 @@ private:
     struct Row {
         double litPixels = 0;
         std::map<int, double> rasterMs;
+        std::map<int, double> floorMs;
         double qpainterMs = 0;
     };
     std::vector<int> threads_;
     std::map<std::string, Row> rows_;
     std::map<std::string, size_t> order_;
+    std::map<std::string, std::map<std::string, double>> paceMs_;  // by "ITEMS/PACING", then mode
+    std::map<std::string, size_t> paceOrder_;
 };
 
 }  // namespace
+
+// The fastest of the repetitions: what a run that other work on the machine
+// did not slow down takes.
+double fastest(const std::vector<double> &times)
+{
+    return times.empty() ? 0 : *std::min_element(times.begin(), times.end());
+}
 
 int main(int argc, char **argv)
 {
@@ -346,19 +490,51 @@ int main(int argc, char **argv)
                                          [c, t](benchmark::State &s) { BM_Frame<RasterCanvas>(s, c, t); })
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime()
-                ->MinTime(0.2)
-                ->Repetitions(5)
+                ->ComputeStatistics("min", fastest)
+                ->ReportAggregatesOnly(true);
+        for (int t : threads)
+            benchmark::RegisterBenchmark((c.name() + "/floor/t" + std::to_string(t)).c_str(),
+                                         [c, t](benchmark::State &s) { BM_Floor(s, c, t); })
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->ComputeStatistics("min", fastest)
                 ->ReportAggregatesOnly(true);
         // QPainter in OR mode takes seconds a frame on the worst case: few frames.
         benchmark::RegisterBenchmark((c.name() + "/qpainter").c_str(),
                                      [c](benchmark::State &s) { BM_Frame<QPainterCanvas>(s, c, 1); })
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
-            ->Iterations(c.scene == "sphere" ? 5 : 1);
+            ->Iterations(c.scene == "sphere" ? 5 : 1)
+            ->Repetitions(1);
     }
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    for (const PaceCase &c : kPaceCases)
+        for (bool paced : {false, true})
+            for (PaceMode mode : {PaceMode::Serial, PaceMode::Parallel, PaceMode::Auto}) {
+                const std::string name = "pace/" + std::to_string(c.items()) + (paced ? "/16ms/" : "/back to back/") +
+                                         kPaceModeNames[int(mode)];
+                benchmark::RegisterBenchmark(name.c_str(),
+                                             [=](benchmark::State &s) { BM_Pace(s, c, mode, paced, threads.back()); })
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseManualTime()
+                    ->Iterations(paced ? 40 : 400)
+                    ->Repetitions(3)
+                    ->ReportAggregatesOnly(true);
+            }
+
+    // Five repetitions of at least 0.2 s each unless the command line says otherwise.
+    std::vector<char *> args(argv, argv + argc);
+    auto given = [&](const char *flag) {
+        return std::any_of(args.begin(), args.end(), [&](const char *a) { return std::strncmp(a, flag, std::strlen(flag)) == 0; });
+    };
+    char repetitions[] = "--benchmark_repetitions=5", minTime[] = "--benchmark_min_time=0.2";
+    if (!given("--benchmark_repetitions"))
+        args.push_back(repetitions);
+    if (!given("--benchmark_min_time"))
+        args.push_back(minTime);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
     TableReporter reporter(threads);
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -60,6 +60,9 @@ public:
     virtual void openLanes(int count, WorkerPool *pool) = 0;
     virtual void laneDot(int lane, float x, float y, Rgb colour) = 0;
     virtual void laneSegment(int lane, float x1, float y1, float x2, float y2, Rgb colour) = 0;
+    // An estimate of the work, in pixel writes, of what the lanes of the
+    // last frame drew (0 before the first).
+    virtual double drawnWork() const = 0;
 
 protected:
     ~CanvasLanes() = default;

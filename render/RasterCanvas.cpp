@@ -5,9 +5,12 @@
 #include "render/WorkerPool.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <climits>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -26,19 +29,25 @@ constexpr int kMaxPenWidth = 10;
 // 64-bit integers; beyond them it takes 128 bits.
 constexpr int64_t kNarrowCoordinate = int64_t{1} << 28;
 constexpr int kNarrowSurface = 1 << 20;
-// One thread draws the lanes in bands of at most this much of the picture in
-// turn, so that the rows being drawn stay in the core's cache.
+// The lanes are drawn in horizontal bands of at most this much of the
+// picture, so that the rows being drawn stay in the core's cache, and on
+// several threads in at least kBandsPerThread bands for each thread, taken
+// up one after another as threads come free.
 constexpr qsizetype kBandBytes = qsizetype{1} << 20;
+constexpr int kBandsPerThread = 2;
 // Below this much estimated work (in pixel writes) the lanes are drawn on the
 // calling thread alone: handing bands to the workers costs more.
 constexpr double kParallelWork = 60000;
-// The estimated cost of taking up one record, and of cutting a segment to a
-// band's rows, in pixel writes.
+// The estimated cost, in pixel writes along a row, of taking up a dot, of
+// starting a run of a segment within a band, of cutting a segment whose ends
+// lie far off to a band's rows, and of a pixel step down a column (each such
+// step writes another cache line).
 constexpr double kRecordWork = 4;
-constexpr double kCutWork = 32;
-// Bands are drawn in cache-sized passes when the records write more pixels
-// than this each, on average; with a single lane, dots and segments with
-// fewer are drawn at once.
+constexpr double kRunWork = 8;
+constexpr double kCutWork = 24;
+constexpr double kColumnStepWork = 2;
+// With a single lane, segments that write fewer pixels than this are drawn
+// at once: the bands gain nothing there.
 constexpr double kPassWork = 64;
 
 // Every pixel of Format_RGB32 has alpha 0xFF, so one value serves both modes:
@@ -46,14 +55,24 @@ constexpr double kPassWork = 64;
 constexpr uint32_t pixelValue(Rgb colour) { return 0xFF000000u | (colour & 0xFFFFFFu); }
 constexpr uint32_t kBlack = 0xFF000000u;
 
-template <bool Merge>
-inline void put(uint32_t &pixel, uint32_t value)
-{
-    if constexpr (Merge)
+// How a pixel takes the pen's value: the two drawing modes, and merge pen
+// that also notes each pixel it writes (see RasterCanvas::setWriteLog).
+struct CopyPen {
+    static void put(uint32_t &pixel, uint32_t value) { pixel = value; }
+};
+struct MergePen {
+    static void put(uint32_t &pixel, uint32_t value) { pixel |= value; }
+};
+// The log being written on this thread, and the first pixel of its picture.
+thread_local std::vector<uint32_t> *writeLog = nullptr;
+thread_local const uint32_t *writeLogBase = nullptr;
+struct LoggedMergePen {
+    static void put(uint32_t &pixel, uint32_t value)
+    {
         pixel |= value;
-    else
-        pixel = value;
-}
+        writeLog->push_back(static_cast<uint32_t>(&pixel - writeLogBase));
+    }
+};
 
 // The pixels of a picture and the rows drawing may touch, top .. bottom: the
 // whole height, or one band.
@@ -73,7 +92,7 @@ Surface band(uint32_t *bits, qsizetype stride, int width, int top, int bottom)
     return Surface{bits, stride, width, top, bottom};
 }
 
-template <bool Merge>
+template <class Pen>
 void fillRect(const Surface &s, int x0, int y0, int x1, int y1, uint32_t value)
 {
     x0 = std::max(x0, 0);
@@ -83,20 +102,20 @@ void fillRect(const Surface &s, int x0, int y0, int x1, int y1, uint32_t value)
     for (int y = y0; y <= y1; ++y) {
         uint32_t *row = s.bits + y * s.stride;
         for (int x = x0; x <= x1; ++x)
-            put<Merge>(row[x], value);
+            Pen::put(row[x], value);
     }
 }
 
 // The w x w square of the brush around pixel (ix, iy).
-template <bool Merge>
+template <class Pen>
 inline void stamp(const Surface &s, int ix, int iy, int lo, int hi, uint32_t value)
 {
     if (lo == 0 && hi == 0) {
         if (static_cast<unsigned>(ix) < static_cast<unsigned>(s.width) && iy >= s.top && iy <= s.bottom)
-            put<Merge>(s.bits[iy * s.stride + ix], value);
+            Pen::put(s.bits[iy * s.stride + ix], value);
         return;
     }
-    fillRect<Merge>(s, ix + lo, iy + lo, ix + hi, iy + hi, value);
+    fillRect<Pen>(s, ix + lo, iy + lo, ix + hi, iy + hi, value);
 }
 
 using Wide = __int128;  // exact products of two coordinates of up to 62 bits
@@ -130,7 +149,7 @@ struct Run {
     Int d;
 };
 
-template <bool Merge, bool XMajor, class Int>
+template <class Pen, bool XMajor, class Int>
 void stepRun(const Surface &s, Run<Int> r, int lo, int hi, uint32_t value)
 {
     const int minorLo = XMajor ? s.top : 0;
@@ -139,10 +158,13 @@ void stepRun(const Surface &s, Run<Int> r, int lo, int hi, uint32_t value)
         const qsizetype majorStep = XMajor ? 1 : s.stride;
         const qsizetype minorStep = XMajor ? r.dir * s.stride : r.dir;
         qsizetype at = XMajor ? r.m * s.stride + r.from : r.from * s.stride + r.m;
-        // Without a branch per pixel: the minor steps of a slanted line come
-        // in no order a predictor could learn.
+        // The minor steps of a slanted line come in no order a predictor
+        // could learn, but on one thread, where the rows drawn are mostly
+        // not in the cache, the branches let the loads of the next pixels
+        // start early; bands drawn in the cache step two runs at once
+        // instead (stepTwoRunsDownColumns).
         for (int n = 0; n < r.count; ++n) {
-            put<Merge>(s.bits[at], value);
+            Pen::put(s.bits[at], value);
             r.e += r.inc;
             const bool minor = r.e >= r.d;
             r.e -= minor ? r.d : 0;
@@ -157,11 +179,11 @@ void stepRun(const Surface &s, Run<Int> r, int lo, int hi, uint32_t value)
         if constexpr (XMajor) {
             uint32_t *p = s.bits + m0 * s.stride + a;
             for (int k = m0; k <= m1; ++k, p += s.stride)
-                put<Merge>(*p, value);
+                Pen::put(*p, value);
         } else {
             uint32_t *row = s.bits + a * s.stride;
             for (int k = m0; k <= m1; ++k)
-                put<Merge>(row[k], value);
+                Pen::put(row[k], value);
         }
         r.e += r.inc;
         if (r.e >= r.d) {
@@ -169,6 +191,39 @@ void stepRun(const Surface &s, Run<Int> r, int lo, int hi, uint32_t value)
             r.m += r.dir;
         }
     }
+}
+
+// Two runs down columns (y major) with pen width 1 at once, without a
+// branch for the minor steps: the two error terms do not wait for each
+// other, and no mispredicted step throws away the pixels after it. A step
+// down a column writes another cache line each time, which the band keeps in
+// the core's cache; this takes 0.6 of the time of one run after another
+// there.
+template <class Pen>
+void stepTwoRunsDownColumns(const Surface &s, Run<int32_t> a, uint32_t aValue, Run<int32_t> b, uint32_t bValue)
+{
+    const int both = std::min(a.count, b.count);
+    qsizetype atA = qsizetype(a.from) * s.stride + a.m, atB = qsizetype(b.from) * s.stride + b.m;
+    int64_t eA = a.e, eB = b.e;
+    int mA = a.m, mB = b.m;
+    for (int n = 0; n < both; ++n) {
+        Pen::put(s.bits[atA], aValue);
+        Pen::put(s.bits[atB], bValue);
+        eA += a.inc;
+        eB += b.inc;
+        const int64_t movesA = -int64_t(eA >= a.d), movesB = -int64_t(eB >= b.d);  // all ones on a minor step
+        eA -= a.d & movesA;
+        eB -= b.d & movesB;
+        mA += a.dir & int(movesA);
+        mB += b.dir & int(movesB);
+        atA += s.stride + (a.dir & movesA);
+        atB += s.stride + (b.dir & movesB);
+    }
+    // The longer one's rest.
+    stepRun<Pen, false>(s, Run<int32_t>{a.from + both, a.count - both, mA, a.dir, int32_t(eA), a.inc, a.d}, 0, 0,
+                        aValue);
+    stepRun<Pen, false>(s, Run<int32_t>{b.from + both, b.count - both, mB, b.dir, int32_t(eB), b.inc, b.d}, 0, 0,
+                        bValue);
 }
 
 // n0 + k * step for k >= 0 when the result is known to be small although the
@@ -184,13 +239,15 @@ Int smallSum(Int n0, Int k, Int step)
 // a1 <= a2 and |b2 - b1| <= a2 - a1. At each a from a1 to a2 the minor pixel
 // is m(a) = b rounded half up, b = b1 + (a - a1) (b2 - b1) / (a2 - a1), that
 // is floor(N(a) / D) with N(a) = 2 b1 da + da + 2 (a - a1) db and D = 2 da.
-// When both ends lie within the surface's rows and columns the run starts at
-// a1 with m = b1 and remainder da. Otherwise the major range is first cut,
-// exactly, to the pixels whose brush span reaches them, so nothing off them is
-// stepped over. Int holds the ends, their differences and the products of the
-// cut: int64_t within kNarrowCoordinate, Wide within kExactReach.
-template <bool Merge, bool XMajor, class Int>
-void stepSegment(const Surface &s, Int a1, Int b1, Int a2, Int b2, int lo, int hi, uint32_t value)
+// runOn gives the run of it that lies on the surface: when both ends lie
+// within the surface's rows and columns it starts at a1 with m = b1 and
+// remainder da. Otherwise the major range is first cut, exactly, to the
+// pixels whose brush span reaches them, so nothing off them is stepped over;
+// false when none does. Int holds the ends, their differences and the
+// products of the cut: int64_t within kNarrowCoordinate, Wide within
+// kExactReach.
+template <bool XMajor, class Int>
+bool runOn(const Surface &s, Int a1, Int b1, Int a2, Int b2, int lo, int hi, Run<Int> &run)
 {
     const Int majorLo = XMajor ? 0 : s.top;
     const Int majorHi = XMajor ? s.width - 1 : s.bottom;
@@ -206,39 +263,49 @@ void stepSegment(const Surface &s, Int a1, Int b1, Int a2, Int b2, int lo, int h
     auto errorOf = [&](Int remainder) { return dir > 0 ? remainder : d - 1 - remainder; };
 
     if (a1 >= majorLo && a2 <= majorHi && std::min(b1, b2) >= minorLo && std::max(b1, b2) <= minorHi) {
-        const Run<Int> r{static_cast<int>(a1), static_cast<int>(da) + 1, static_cast<int>(b1), dir,
-                         errorOf(da == 0 ? 0 : da), inc, d};
-        stepRun<Merge, XMajor>(s, r, lo, hi, value);
-        return;
+        run = Run<Int>{static_cast<int>(a1), static_cast<int>(da) + 1, static_cast<int>(b1), dir,
+                       errorOf(da == 0 ? 0 : da), inc, d};
+        return true;
     }
 
     Int from = std::max(a1, majorLo);
     Int to = std::min(a2, majorHi);
     if (from > to)
-        return;
+        return false;
     const Int D = d;
     const Int N0 = da == 0 ? b1 : 2 * b1 * da + da;
     const Int slope2 = da == 0 ? 0 : 2 * db;
     // Minor pixels whose span [m + lo, m + hi] touches minorLo .. minorHi:
-    // (minorLo - hi) * D <= N(a) < (minorHi + 1 - lo) * D.
+    // (minorLo - hi) * D <= N(a) < (minorHi + 1 - lo) * D. The minor pixels
+    // run from b1 to b2, so when both ends' spans touch, every one does.
     const Int low = (minorLo - hi) * D;
     const Int high = (minorHi + 1 - lo) * D;
-    if (slope2 > 0) {
+    if (std::min(b1, b2) + hi >= minorLo && std::max(b1, b2) + lo <= minorHi) {
+        // only the major range is cut
+    } else if (slope2 > 0) {
         from = std::max<Int>(from, a1 + ceilDiv<Int>(low - N0, slope2));
         to = std::min<Int>(to, a1 + floorDiv<Int>(high - 1 - N0, slope2));
     } else if (slope2 < 0) {
         from = std::max<Int>(from, a1 + ceilDiv<Int>(N0 - high + 1, -slope2));
         to = std::min<Int>(to, a1 + floorDiv<Int>(N0 - low, -slope2));
     } else if (N0 < low || N0 >= high) {
-        return;
+        return false;
     }
     if (from > to)
-        return;
+        return false;
     const Int N = smallSum<Int>(N0, from - a1, slope2);  // within the surface's span of D
     const Int m = floorDiv<Int>(N, D);
-    const Run<Int> r{static_cast<int>(from), static_cast<int>(to - from) + 1, static_cast<int>(m), dir,
-                     errorOf(N - m * D), inc, d};
-    stepRun<Merge, XMajor>(s, r, lo, hi, value);
+    run = Run<Int>{static_cast<int>(from), static_cast<int>(to - from) + 1, static_cast<int>(m), dir,
+                   errorOf(N - m * D), inc, d};
+    return true;
+}
+
+template <class Pen, bool XMajor, class Int>
+void stepSegment(const Surface &s, Int a1, Int b1, Int a2, Int b2, int lo, int hi, uint32_t value)
+{
+    Run<Int> run;
+    if (runOn<XMajor>(s, a1, b1, a2, b2, lo, hi, run))
+        stepRun<Pen, XMajor>(s, run, lo, hi, value);
 }
 
 // |b - a| for ends within kExactReach, where the difference may pass 2^63.
@@ -249,48 +316,48 @@ uint64_t distance(int64_t a, int64_t b)
 
 bool xMajor(const PixelSegment &p) { return distance(p.x1, p.x2) >= distance(p.y1, p.y2); }
 
-template <bool Merge, class Int>
+template <class Pen, class Int>
 void stepPixelSegment(const Surface &s, const PixelSegment &p, int lo, int hi, uint32_t value)
 {
     const Int x1 = p.x1, y1 = p.y1, x2 = p.x2, y2 = p.y2;
     if (xMajor(p)) {
         if (x1 <= x2)
-            stepSegment<Merge, true, Int>(s, x1, y1, x2, y2, lo, hi, value);
+            stepSegment<Pen, true, Int>(s, x1, y1, x2, y2, lo, hi, value);
         else
-            stepSegment<Merge, true, Int>(s, x2, y2, x1, y1, lo, hi, value);
+            stepSegment<Pen, true, Int>(s, x2, y2, x1, y1, lo, hi, value);
     } else {
         if (y1 <= y2)
-            stepSegment<Merge, false, Int>(s, y1, x1, y2, x2, lo, hi, value);
+            stepSegment<Pen, false, Int>(s, y1, x1, y2, x2, lo, hi, value);
         else
-            stepSegment<Merge, false, Int>(s, y2, x2, y1, x1, lo, hi, value);
+            stepSegment<Pen, false, Int>(s, y2, x2, y1, x1, lo, hi, value);
     }
 }
 
-template <bool Merge>
+template <class Pen>
 void drawPixelSegment(const Surface &s, const PixelSegment &p, int lo, int hi, uint32_t value)
 {
     const int64_t reach = std::max({std::llabs(p.x1), std::llabs(p.y1), std::llabs(p.x2), std::llabs(p.y2)});
     if (reach <= kNarrowCoordinate && s.width <= kNarrowSurface && s.bottom < kNarrowSurface)
-        stepPixelSegment<Merge, int64_t>(s, p, lo, hi, value);
+        stepPixelSegment<Pen, int64_t>(s, p, lo, hi, value);
     else
-        stepPixelSegment<Merge, Wide>(s, p, lo, hi, value);
+        stepPixelSegment<Pen, Wide>(s, p, lo, hi, value);
 }
 
-template <bool Merge>
+template <class Pen>
 void drawRing(const Surface &s, int cx, int cy, int r, int lo, int hi, uint32_t value)
 {
     int x = r;
     int y = 0;
     int err = 1 - r;
     while (x >= y) {
-        stamp<Merge>(s, cx + x, cy + y, lo, hi, value);
-        stamp<Merge>(s, cx + y, cy + x, lo, hi, value);
-        stamp<Merge>(s, cx - y, cy + x, lo, hi, value);
-        stamp<Merge>(s, cx - x, cy + y, lo, hi, value);
-        stamp<Merge>(s, cx - x, cy - y, lo, hi, value);
-        stamp<Merge>(s, cx - y, cy - x, lo, hi, value);
-        stamp<Merge>(s, cx + y, cy - x, lo, hi, value);
-        stamp<Merge>(s, cx + x, cy - y, lo, hi, value);
+        stamp<Pen>(s, cx + x, cy + y, lo, hi, value);
+        stamp<Pen>(s, cx + y, cy + x, lo, hi, value);
+        stamp<Pen>(s, cx - y, cy + x, lo, hi, value);
+        stamp<Pen>(s, cx - x, cy + y, lo, hi, value);
+        stamp<Pen>(s, cx - x, cy - y, lo, hi, value);
+        stamp<Pen>(s, cx - y, cy - x, lo, hi, value);
+        stamp<Pen>(s, cx + y, cy - x, lo, hi, value);
+        stamp<Pen>(s, cx + x, cy - y, lo, hi, value);
         ++y;
         if (err < 0) {
             err += 2 * y + 1;
@@ -361,14 +428,6 @@ Box segmentBox(int width, int height, const PixelSegment &p, const Brush &b)
                       std::max(p.y1, p.y2) + (alongX ? b.hi : 0));
 }
 
-// About how many pixels of a segment are written on the surface, and the
-// rows they lie on (rows first..last): the segment cut to the surface in
-// double precision, for balancing the bands only.
-struct WorkSpan {
-    double pixels;
-    int first;
-    int last;
-};
 // The pixels a segment writes when all of it lies on the surface.
 double segmentPixels(const PixelSegment &p, const Brush &b)
 {
@@ -376,35 +435,18 @@ double segmentPixels(const PixelSegment &p, const Brush &b)
     return steps * (b.hi - b.lo + 1);
 }
 
-WorkSpan segmentWork(int width, int height, const PixelSegment &p, const Brush &b, const Box &box)
+// About how many pixels a segment whose ends lie far off writes, weighted
+// by the cost of its steps: the segment cut to the surface in double
+// precision (for the estimate alone).
+double farSegmentWork(int width, int height, const PixelSegment &p, const Brush &b)
 {
-    if (std::min(p.x1, p.x2) >= 0 && std::max(p.x1, p.x2) < width && std::min(p.y1, p.y2) >= 0 &&
-        std::max(p.y1, p.y2) < height)
-        return WorkSpan{segmentPixels(p, b), box.top, box.bottom};  // all of it on the surface
     const bool alongX = xMajor(p);
-    // The segment cut to the surface grown by the brush across the major axis.
     double x1 = double(p.x1), y1 = double(p.y1), x2 = double(p.x2), y2 = double(p.y2);
     if (!ClipSegment(x1, y1, x2, y2, alongX ? 0 : -b.hi, alongX ? -b.hi : 0, width - 1 + (alongX ? 0 : -b.lo),
                      height - 1 + (alongX ? -b.lo : 0)))
-        return WorkSpan{0, box.top, box.top};  // passes by a corner
-    const double visibleSteps = std::max(std::fabs(x2 - x1), std::fabs(y2 - y1)) + 1;
-    double first = std::floor(std::min(y1, y2)) + (alongX ? b.lo : 0);
-    double last = std::ceil(std::max(y1, y2)) + (alongX ? b.hi : 0);
-    first = std::clamp(first, 0.0, height - 1.0);
-    last = std::clamp(last, first, height - 1.0);
-    return WorkSpan{visibleSteps * (b.hi - b.lo + 1), static_cast<int>(first), static_cast<int>(last)};
-}
-
-// Adds `work` spread evenly over rows first..last to a lane's estimate.
-void addWork(std::vector<float> &rowWork, double &total, double work, int first, int last)
-{
-    total += work;
-    if (last - first < 8)
-        first = last = (first + last) / 2;  // a short record counts on its middle row alone
-    else
-        work /= last - first + 1;
-    rowWork[static_cast<size_t>(first)] += static_cast<float>(work);
-    rowWork[static_cast<size_t>(last) + 1] -= static_cast<float>(work);
+        return 0;
+    const double steps = std::max(std::fabs(x2 - x1), std::fabs(y2 - y1)) + 1;
+    return steps * (b.hi - b.lo + 1) * (alongX ? 1 : kColumnStepWork);
 }
 
 // Where a dot of brush b lands on a width x height surface and the box it
@@ -476,6 +518,8 @@ Canvas &RasterCanvas::Part(int index, int left, int width)
     settle();  // the pending clear, before the part draws into these pixels
     if (!part)
         part.reset(new RasterCanvas(*this, left, width));
+    if (part->width_ != width || part->height_ != height_)
+        part->lanesAbandoned_ = true;  // its bins were laid out for another size
     part->ownerLeft_ = left;
     part->width_ = width;
     part->height_ = height_;
@@ -499,6 +543,7 @@ void RasterCanvas::drawParts()
 void RasterCanvas::resize(int width, int height)
 {
     openLanes_ = 0;
+    lanesAbandoned_ = true;
     drawn_ = Box{};
     unclear_ = Box{};
     partsInUse_ = {};  // the new picture is black
@@ -588,6 +633,27 @@ void RasterCanvas::BringToFront()
         bringToFront_();
 }
 
+template <class Draw>
+void RasterCanvas::drawAtOnce(const Box &box, Draw &&draw)
+{
+    settle();
+    uint32_t *bits = pixels();
+    if (!bits)
+        return;
+    const Surface s = band(bits, rowStride(), width_, 0, height_ - 1);
+    if (writeLog_ && merge_) {
+        writeLog = writeLog_;
+        writeLogBase = bits;
+        draw(LoggedMergePen{}, s);
+        writeLog = nullptr;
+    } else if (merge_) {
+        draw(MergePen{}, s);
+    } else {
+        draw(CopyPen{}, s);
+    }
+    drawn_.unite(box);
+}
+
 void RasterCanvas::Dot(float x, float y, Rgb colour)
 {
     const Brush b(penWidth_);
@@ -595,16 +661,9 @@ void RasterCanvas::Dot(float x, float y, Rgb colour)
     Box box;
     if (!placeDot(width_, height_, x, y, b, ix, iy, box))
         return;
-    settle();
-    uint32_t *bits = pixels();
-    if (!bits)
-        return;
-    const Surface s = band(bits, rowStride(), width_, 0, height_ - 1);
-    if (merge_)
-        stamp<true>(s, ix, iy, b.lo, b.hi, pixelValue(colour));
-    else
-        stamp<false>(s, ix, iy, b.lo, b.hi, pixelValue(colour));
-    drawn_.unite(box);
+    drawAtOnce(box, [&](auto pen, const Surface &s) {
+        stamp<decltype(pen)>(s, ix, iy, b.lo, b.hi, pixelValue(colour));
+    });
 }
 
 void RasterCanvas::Segment(float x1, float y1, float x2, float y2, Rgb colour)
@@ -614,16 +673,9 @@ void RasterCanvas::Segment(float x1, float y1, float x2, float y2, Rgb colour)
     Box box;
     if (!placeSegment(width_, height_, x1, y1, x2, y2, b, p, box))
         return;
-    settle();
-    uint32_t *bits = pixels();
-    if (!bits)
-        return;
-    const Surface s = band(bits, rowStride(), width_, 0, height_ - 1);
-    if (merge_)
-        drawPixelSegment<true>(s, p, b.lo, b.hi, pixelValue(colour));
-    else
-        drawPixelSegment<false>(s, p, b.lo, b.hi, pixelValue(colour));
-    drawn_.unite(box);
+    drawAtOnce(box, [&](auto pen, const Surface &s) {
+        drawPixelSegment<decltype(pen)>(s, p, b.lo, b.hi, pixelValue(colour));
+    });
 }
 
 void RasterCanvas::Circle(float x, float y, float radius, Rgb colour)
@@ -641,16 +693,9 @@ void RasterCanvas::Circle(float x, float y, float radius, Rgb colour)
                                int64_t{cx} + r + b.hi, int64_t{cy} + r + b.hi);
     if (box.empty())
         return;
-    settle();
-    uint32_t *bits = pixels();
-    if (!bits)
-        return;
-    const Surface s = band(bits, rowStride(), width_, 0, height_ - 1);
-    if (merge_)
-        drawRing<true>(s, cx, cy, r, b.lo, b.hi, pixelValue(colour));
-    else
-        drawRing<false>(s, cx, cy, r, b.lo, b.hi, pixelValue(colour));
-    drawn_.unite(box);
+    drawAtOnce(box, [&](auto pen, const Surface &s) {
+        drawRing<decltype(pen)>(s, cx, cy, r, b.lo, b.hi, pixelValue(colour));
+    });
 }
 
 void RasterCanvas::openLanes(int count, WorkerPool *pool)
@@ -658,23 +703,73 @@ void RasterCanvas::openLanes(int count, WorkerPool *pool)
     if (openLanes_ > 0)
         drawLanes();
     openLanes_ = 0;
-    if (width_ <= 0 || count < 1)
+    if (width_ <= 0 || count < 1 || failed())
         return;
+    lanePool_ = pool;
+    // Bands for every thread when the frame is drawn on several lanes or the
+    // last one was large enough to be drawn on several threads.
+    planBands(pool && (count > 1 || drawnWork_ >= kParallelWork) ? pool->threads() : 1);
     if (lanes_.size() < static_cast<size_t>(count))
         lanes_.resize(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        Lane &lane = lanes_[static_cast<size_t>(i)];
-        lane.dots.clear();
-        lane.segments.clear();
-        lane.farSegments.clear();
-        lane.rowWork.assign(static_cast<size_t>(height_) + 1, 0.0f);
-        lane.work = 0;
+    const size_t bands = bandTop_.size() - 1;
+    for (Lane &lane : lanes_) {
+        if (lanesAbandoned_) {  // a Clear or resize left them holding a frame never drawn
+            for (Bin &bin : lane.bins) {
+                bin.dots.clear();
+                bin.rowRuns.clear();
+                bin.columnRuns.clear();
+                bin.farSegments.clear();
+            }
+            lane.bandWork.assign(lane.bandWork.size(), 0.0);
+        }
+        // New room is empty, and the bands leave what they draw empty again.
+        if (lane.bins.size() < bands)
+            lane.bins.resize(bands);
+        if (lane.bandWork.size() < bands)
+            lane.bandWork.resize(bands, 0.0);
         lane.box = Box{};
     }
+    lanesAbandoned_ = true;  // until drawLanes draws them
     openLanes_ = count;
     laneWidth_ = penWidth_;
-    lanePool_ = pool;
-    bandRows_ = std::max(1, height_ / (pool ? pool->threads() : 1));
+    atOnceWork_ = 0;
+}
+
+void RasterCanvas::planBands(int threads)
+{
+    const int passRows = static_cast<int>(std::clamp<qsizetype>(kBandBytes / (qsizetype(width_) * 4), 1, height_));
+    int bands = (height_ + passRows - 1) / passRows;
+    if (threads > 1)
+        bands = std::min(std::max(bands, kBandsPerThread * threads), height_);
+    bandTop_.assign(static_cast<size_t>(bands) + 1, height_);
+    // Equal shares of the last frame's estimated work where there is one (on
+    // one thread the bands need only fit the cache), otherwise equal rows.
+    // The last frame's work is taken as spread evenly over the rows of each
+    // of its bands.
+    bool costKnown = threads > 1 && !drawnBandTop_.empty() && drawnBandTop_.back() == height_;
+    if (costKnown) {
+        rowCost_.resize(static_cast<size_t>(height_) + 1);
+        rowCost_[0] = 0;
+        for (size_t old = 0; old + 1 < drawnBandTop_.size(); ++old) {
+            const int first = drawnBandTop_[old], past = drawnBandTop_[old + 1];
+            const double perRow = drawnBandWork_[old] / (past - first);
+            for (int y = first; y < past; ++y)
+                rowCost_[static_cast<size_t>(y) + 1] = rowCost_[static_cast<size_t>(y)] + perRow;
+        }
+        costKnown = rowCost_.back() > 0;
+    }
+    int band = 0;
+    for (int y = 0; y < height_ && band < bands; ++y) {
+        // Row y starts band `band` once the rows above hold its share; every band keeps a row.
+        const bool due = costKnown ? rowCost_[static_cast<size_t>(y)] >= rowCost_.back() * band / bands
+                                   : y >= static_cast<int64_t>(height_) * band / bands;
+        if (due || height_ - y <= bands - band)
+            bandTop_[static_cast<size_t>(band++)] = y;
+    }
+    bandOfRow_.resize(static_cast<size_t>(height_));
+    for (int b = 0; b < bands; ++b)
+        std::fill(bandOfRow_.begin() + bandTop_[static_cast<size_t>(b)],
+                  bandOfRow_.begin() + bandTop_[static_cast<size_t>(b) + 1], b);
 }
 
 void RasterCanvas::laneDot(int lane, float x, float y, Rgb colour)
@@ -684,18 +779,19 @@ void RasterCanvas::laneDot(int lane, float x, float y, Rgb colour)
     Box box;
     if (lane < 0 || lane >= openLanes_ || !placeDot(width_, height_, x, y, b, ix, iy, box))
         return;
-    if (openLanes_ == 1) {  // one thread, and a dot is too small to gain by the bands
-        settle();
-        if (uint32_t *bits = pixels())
-            stamp<true>(band(bits, rowStride(), width_, 0, height_ - 1), ix, iy, b.lo, b.hi, pixelValue(colour));
-        drawn_.unite(box);
-        return;
-    }
     Lane &l = lanes_[static_cast<size_t>(lane)];
-    l.dots.push_back(DotRecord{ix, iy, pixelValue(colour)});
+    const DotRecord dot{ix, iy, pixelValue(colour)};
+    const int firstBand = bandOfRow_[static_cast<size_t>(box.top)];
+    const int lastBand = bandOfRow_[static_cast<size_t>(box.bottom)];
     l.box.unite(box);
-    const int rows = box.bottom - box.top + 1;
-    addWork(l.rowWork, l.work, double(box.right - box.left + 1) * rows + kRecordWork, box.top, box.bottom);
+    l.bandWork[static_cast<size_t>(firstBand)] +=
+        double(box.right - box.left + 1) * (box.bottom - box.top + 1) + kRecordWork;
+    try {
+        for (int band = firstBand; band <= lastBand; ++band)
+            l.bins[static_cast<size_t>(band)].dots.push_back(dot);
+    } catch (const std::bad_alloc &) {
+        // No memory to keep it: skipped, as a drawing step that fails is.
+    }
 }
 
 void RasterCanvas::laneSegment(int lane, float x1, float y1, float x2, float y2, Rgb colour)
@@ -706,105 +802,203 @@ void RasterCanvas::laneSegment(int lane, float x1, float y1, float x2, float y2,
     if (lane < 0 || lane >= openLanes_ || !placeSegment(width_, height_, x1, y1, x2, y2, b, p, box))
         return;
     if (openLanes_ == 1 && segmentPixels(p, b) < kPassWork) {  // as a dot
+        atOnceWork_ += segmentPixels(p, b) + kRecordWork;
         settle();
         if (uint32_t *bits = pixels())
-            drawPixelSegment<true>(band(bits, rowStride(), width_, 0, height_ - 1), p, b.lo, b.hi, pixelValue(colour));
+            drawPixelSegment<MergePen>(band(bits, rowStride(), width_, 0, height_ - 1), p, b.lo, b.hi,
+                                       pixelValue(colour));
         drawn_.unite(box);
         return;
     }
     Lane &l = lanes_[static_cast<size_t>(lane)];
-    constexpr int64_t kNarrow = INT32_MAX;
-    if (std::max({std::llabs(p.x1), std::llabs(p.y1), std::llabs(p.x2), std::llabs(p.y2)}) <= kNarrow)
-        l.segments.push_back(SegmentRecord{static_cast<int32_t>(p.x1), static_cast<int32_t>(p.y1),
-                                           static_cast<int32_t>(p.x2), static_cast<int32_t>(p.y2),
-                                           pixelValue(colour), box.top, box.bottom});
-    else
-        l.farSegments.push_back(FarSegmentRecord{p.x1, p.y1, p.x2, p.y2, pixelValue(colour), box.top, box.bottom});
     l.box.unite(box);
-    const WorkSpan span = segmentWork(width_, height_, p, b, box);
-    // Each band the segment crosses cuts it anew.
-    const double cuts = 1 + double(span.last - span.first) / bandRows_;
-    addWork(l.rowWork, l.work, span.pixels + kRecordWork + kCutWork * cuts, span.first, span.last);
+    try {
+        keepSegment(l, p, box, pixelValue(colour));
+    } catch (const std::bad_alloc &) {
+        // No memory to keep all of it: the bands it reached draw their part,
+        // as far as a drawing step that fails goes.
+    }
+}
+
+void RasterCanvas::keepSegment(Lane &l, const PixelSegment &p, const Box &box, uint32_t value)
+{
+    const Brush b(laneWidth_);
+    if (std::max({std::llabs(p.x1), std::llabs(p.y1), std::llabs(p.x2), std::llabs(p.y2)}) > kNarrowCoordinate ||
+        width_ > kNarrowSurface || height_ >= kNarrowSurface) {
+        // Ends far off: kept whole in every band of its box, each band cuts it.
+        const FarSegmentRecord r{p.x1, p.y1, p.x2, p.y2, value};
+        const int firstBand = bandOfRow_[static_cast<size_t>(box.top)];
+        const int lastBand = bandOfRow_[static_cast<size_t>(box.bottom)];
+        const double share = farSegmentWork(width_, height_, p, b) / (lastBand - firstBand + 1) + kCutWork;
+        for (int band = firstBand; band <= lastBand; ++band) {
+            l.bins[static_cast<size_t>(band)].farSegments.push_back(r);
+            l.bandWork[static_cast<size_t>(band)] += share;
+        }
+        return;
+    }
+    if (xMajor(p)) {
+        if (p.x1 <= p.x2)
+            binRuns<true>(l, p.x1, p.y1, p.x2, p.y2, value);
+        else
+            binRuns<true>(l, p.x2, p.y2, p.x1, p.y1, value);
+    } else {
+        if (p.y1 <= p.y2)
+            binRuns<false>(l, p.y1, p.x1, p.y2, p.x2, value);
+        else
+            binRuns<false>(l, p.y2, p.x2, p.y1, p.x1, value);
+    }
+}
+
+template <bool XMajor>
+void RasterCanvas::binRuns(Lane &lane, int64_t a1, int64_t b1, int64_t a2, int64_t b2, uint32_t value)
+{
+    const Brush b(laneWidth_);
+    Run<int64_t> whole;
+    if (!runOn<XMajor, int64_t>(Surface{nullptr, width_, width_, 0, height_ - 1}, a1, b1, a2, b2, b.lo, b.hi, whole))
+        return;  // passes the surface by
+    const double stepWork = (b.hi - b.lo + 1) * (XMajor ? 1 : kColumnStepWork);
+    auto put = [&](int band, int from, int count, int64_t m, int64_t e) {
+        lane.bins[static_cast<size_t>(band)].runs(XMajor).push_back(
+            RunRecord{from, count, static_cast<int32_t>(m), whole.dir, static_cast<int32_t>(e),
+                      static_cast<int32_t>(whole.inc), static_cast<int32_t>(whole.d), value});
+        lane.bandWork[static_cast<size_t>(band)] += count * stepWork + kRunWork;
+    };
+    const int64_t inc = whole.inc, d = whole.d;
+    // The rows it may write on lie between its ends' minor pixels and their
+    // spans (its steps, down a column); most segments stay in one band.
+    const int rowTop = XMajor ? static_cast<int>(std::max<int64_t>(0, std::min(b1, b2) + b.lo)) : whole.from;
+    const int rowBottom = XMajor ? static_cast<int>(std::min<int64_t>(height_ - 1, std::max(b1, b2) + b.hi))
+                                 : whole.from + whole.count - 1;
+    if (bandOfRow_[static_cast<size_t>(rowTop)] == bandOfRow_[static_cast<size_t>(rowBottom)]) {
+        put(bandOfRow_[static_cast<size_t>(rowTop)], whole.from, whole.count, whole.m, whole.e);
+        return;
+    }
+    if constexpr (!XMajor) {
+        // The steps go down the rows: each band takes the steps on its rows,
+        // the state at its first row carried on from the band above.
+        const int end = whole.from + whole.count;  // one past the last step
+        int from = whole.from;
+        int64_t m = whole.m, e = whole.e;
+        for (int band = bandOfRow_[static_cast<size_t>(from)]; from < end; ++band) {
+            const int stop = std::min(end, bandTop_[static_cast<size_t>(band) + 1]);
+            put(band, from, stop - from, m, e);
+            const int64_t carried = e + (stop - from) * inc;
+            m += whole.dir * (carried / d);
+            e = carried % d;
+            from = stop;
+        }
+    } else {
+        // The steps go along a row and move to the next row now and then: a
+        // band takes the steps whose brush span reaches its rows. After n
+        // steps the minor pixel has moved floor((e + n inc) / d) times, one
+        // at a time; stepAfter(q) is the first step by which it has moved q
+        // times (beyond the run when it never does).
+        auto stepAfter = [&](int64_t q) -> int64_t {
+            if (q <= 0)
+                return 0;
+            return inc == 0 ? whole.count : std::min<int64_t>(whole.count, (q * d - whole.e + inc - 1) / inc);
+        };
+        const int64_t m0 = whole.m;
+        const int64_t lastMoves = (whole.e + (whole.count - 1) * inc) / d;
+        const int64_t mEnd = m0 + whole.dir * lastMoves;
+        const int top = static_cast<int>(std::max<int64_t>(0, std::min(m0, mEnd) + b.lo));
+        const int bottom = static_cast<int>(std::min<int64_t>(height_ - 1, std::max(m0, mEnd) + b.hi));
+        for (int band = bandOfRow_[static_cast<size_t>(top)]; band <= bandOfRow_[static_cast<size_t>(bottom)]; ++band) {
+            // The minor pixels whose span reaches the band, as moves from the start.
+            const int64_t low = bandTop_[static_cast<size_t>(band)] - b.hi;
+            const int64_t high = bandTop_[static_cast<size_t>(band) + 1] - 1 - b.lo;
+            const int64_t firstMoves = whole.dir > 0 ? low - m0 : m0 - high;
+            const int64_t pastMoves = whole.dir > 0 ? high + 1 - m0 : m0 - low + 1;
+            const int64_t first = stepAfter(firstMoves);
+            const int64_t past = stepAfter(pastMoves);
+            if (first >= past)
+                continue;
+            const int64_t moved = std::max<int64_t>(firstMoves, 0);
+            put(band, whole.from + static_cast<int>(first), static_cast<int>(past - first), m0 + whole.dir * moved,
+                whole.e + first * inc - moved * d);
+        }
+    }
 }
 
 void RasterCanvas::drawLanes()
 {
     const int count = openLanes_;
     openLanes_ = 0;
+    lanesAbandoned_ = false;
+    const int bands = static_cast<int>(bandTop_.size()) - 1;
+    // The estimated work of each band, summed over the lanes.
+    bandWork_.assign(static_cast<size_t>(bands), 0.0);
     double work = 0;
-    for (int i = 0; i < count; ++i)
-        work += lanes_[static_cast<size_t>(i)].work;
+    for (int i = 0; i < count; ++i) {
+        Lane &lane = lanes_[static_cast<size_t>(i)];
+        for (int band = 0; band < bands; ++band) {
+            bandWork_[static_cast<size_t>(band)] += lane.bandWork[static_cast<size_t>(band)];
+            lane.bandWork[static_cast<size_t>(band)] = 0;
+        }
+        drawn_.unite(lane.box);
+    }
+    for (double w : bandWork_)
+        work += w;
+    drawnWork_ = work + atOnceWork_;
     if (work == 0)
         return;  // BringToFront does the pending clear
+    // The next frame's bands are cut by this one's work.
+    drawnBandTop_ = bandTop_;
+    drawnBandWork_ = bandWork_;
     uint32_t *bits = pixels();
     if (!bits)
         return;
-    const int threads = lanePool_ && work >= kParallelWork ? std::min(lanePool_->threads(), height_) : 1;
-    // Each pass over a band takes up every record again: worth it only for
-    // records that write many pixels each.
-    size_t records = 0;
-    for (int i = 0; i < count; ++i)
-        records += lanes_[static_cast<size_t>(i)].dots.size() + lanes_[static_cast<size_t>(i)].segments.size() +
-                   lanes_[static_cast<size_t>(i)].farSegments.size();
-    const int rowsAtOnce = work >= kPassWork * double(records)
-                               ? static_cast<int>(std::max<qsizetype>(1, kBandBytes / (qsizetype(width_) * 4)))
-                               : height_;
+    const int threads = lanePool_ && work >= kParallelWork ? std::min(lanePool_->threads(), bands) : 1;
     if (threads == 1) {
-        drawBand(bits, count, 0, height_ - 1, rowsAtOnce);
+        for (int band = 0; band < bands; ++band)
+            drawBand(bits, count, band);
     } else {
-        // Band edges where the estimated work passes each t / threads of the whole.
-        rowWork_.assign(static_cast<size_t>(height_) + 1, 0.0f);
-        for (int i = 0; i < count; ++i) {
-            const std::vector<float> &own = lanes_[static_cast<size_t>(i)].rowWork;
-            for (size_t y = 0; y < rowWork_.size(); ++y)
-                rowWork_[y] += own[y];
-        }
-        std::vector<int> edges(static_cast<size_t>(threads) + 1, height_);
-        edges[0] = 0;
-        double perRow = 0, done = 0;
-        int t = 1;
-        for (int y = 0; y < height_ && t < threads; ++y) {
-            perRow += rowWork_[static_cast<size_t>(y)];
-            done += perRow;
-            while (t < threads && done >= work * t / threads)
-                edges[static_cast<size_t>(t++)] = y + 1;
-        }
-        lanePool_->run(threads, [&](int band) {
-            const int top = edges[static_cast<size_t>(band)];
-            const int bottom = edges[static_cast<size_t>(band) + 1] - 1;
-            if (top <= bottom)
-                drawBand(bits, count, top, bottom, rowsAtOnce);
+        // The bands with the most work first, each taken up by the next thread that is free.
+        bandOrder_.resize(static_cast<size_t>(bands));
+        for (int band = 0; band < bands; ++band)
+            bandOrder_[static_cast<size_t>(band)] = band;
+        std::stable_sort(bandOrder_.begin(), bandOrder_.end(), [&](int a, int b) {
+            return bandWork_[static_cast<size_t>(a)] > bandWork_[static_cast<size_t>(b)];
+        });
+        std::atomic<int> next{0};
+        lanePool_->run(threads, [&](int) {
+            for (int at = next.fetch_add(1, std::memory_order_relaxed); at < bands;
+                 at = next.fetch_add(1, std::memory_order_relaxed))
+                drawBand(bits, count, bandOrder_[static_cast<size_t>(at)]);
         });
     }
     unclear_ = Box{};  // every band blacked out its rows
-    for (int i = 0; i < count; ++i) {
-        Lane &lane = lanes_[static_cast<size_t>(i)];
-        drawn_.unite(lane.box);
-        lane.dots.clear();
-        lane.segments.clear();
-        lane.farSegments.clear();
-    }
 }
 
-void RasterCanvas::drawBand(uint32_t *bits, int lanes, int top, int bottom, int rowsAtOnce) const
+void RasterCanvas::drawBand(uint32_t *bits, int lanes, int index)
 {
     const Brush b(laneWidth_);
-    for (int first = top; first <= bottom; first += rowsAtOnce) {
-        const int last = std::min(bottom, first + rowsAtOnce - 1);
-        clearRows(bits, first, last);
-        const Surface s = band(bits, rowStride(), width_, first, last);
-        for (int i = 0; i < lanes; ++i) {
-            const Lane &lane = lanes_[static_cast<size_t>(i)];
-            for (const DotRecord &dot : lane.dots)
-                if (dot.y + b.hi >= first && dot.y + b.lo <= last)
-                    stamp<true>(s, dot.x, dot.y, b.lo, b.hi, dot.value);
-            for (const SegmentRecord &r : lane.segments)
-                if (r.bottom >= first && r.top <= last)
-                    drawPixelSegment<true>(s, PixelSegment{r.x1, r.y1, r.x2, r.y2}, b.lo, b.hi, r.value);
-            for (const FarSegmentRecord &r : lane.farSegments)
-                if (r.bottom >= first && r.top <= last)
-                    drawPixelSegment<true>(s, PixelSegment{r.x1, r.y1, r.x2, r.y2}, b.lo, b.hi, r.value);
-        }
+    const int top = bandTop_[static_cast<size_t>(index)];
+    const int bottom = bandTop_[static_cast<size_t>(index) + 1] - 1;
+    clearRows(bits, top, bottom);
+    const Surface s = band(bits, rowStride(), width_, top, bottom);
+    auto runOf = [](const RunRecord &r) { return Run<int32_t>{r.from, r.count, r.m, r.dir, r.e, r.inc, r.d}; };
+    for (int i = 0; i < lanes; ++i) {
+        Lane &lane = lanes_[static_cast<size_t>(i)];
+        Bin &bin = lane.bins[static_cast<size_t>(index)];
+        for (const DotRecord &dot : bin.dots)
+            stamp<MergePen>(s, dot.x, dot.y, b.lo, b.hi, dot.value);
+        for (const RunRecord &r : bin.rowRuns)
+            stepRun<MergePen, true>(s, runOf(r), b.lo, b.hi, r.value);
+        const std::vector<RunRecord> &down = bin.columnRuns;
+        size_t next = 0;
+        if (b.lo == 0 && b.hi == 0)
+            for (; next + 1 < down.size(); next += 2)
+                stepTwoRunsDownColumns<MergePen>(s, runOf(down[next]), down[next].value, runOf(down[next + 1]),
+                                                 down[next + 1].value);
+        for (; next < down.size(); ++next)
+            stepRun<MergePen, false>(s, runOf(down[next]), b.lo, b.hi, down[next].value);
+        for (const FarSegmentRecord &r : bin.farSegments)
+            drawPixelSegment<MergePen>(s, PixelSegment{r.x1, r.y1, r.x2, r.y2}, b.lo, b.hi, r.value);
+        bin.dots.clear();
+        bin.rowRuns.clear();
+        bin.columnRuns.clear();
+        bin.farSegments.clear();
     }
 }
 

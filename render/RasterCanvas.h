@@ -40,15 +40,20 @@
 // drawn at this canvas's BringToFront. The first part handed out after a
 // Clear does the pending clear of this picture first.
 //
-// Lanes (CanvasLanes): dots and segments given to the lanes of a frame are
-// rounded and kept, with the same rules as above, and drawn at BringToFront
-// in horizontal bands, each band on its own thread and each segment cut
-// exactly to the band's rows, so the picture does not depend on the number
-// of bands. (With a single lane, small dots and segments are drawn at once:
-// the bands gain nothing there.) Dot, Segment and Circle always draw at once.
-// Clear blacks out only the box drawn into since the last Clear; while lanes
-// are open it is left to the bands, each blacking out its own rows just
-// before drawing them.
+// Lanes (CanvasLanes): the picture of a frame whose lanes are opened is cut
+// into horizontal bands, a few for each thread of the pool (on one thread,
+// bands small enough for the rows to stay in the cache), their edges where
+// the last frame's estimated work divides evenly. Each dot and segment given
+// to a lane is rounded with the same rules as above and put, as it comes, in
+// that lane's bin of every band it writes on: a segment as the run of pixels
+// it steps within that band, cut exactly, so a band only steps what is its
+// own. At BringToFront the bands are drawn, the ones with the most work
+// first, each by the next thread of the pool that is free; the picture does
+// not depend on the number of bands or threads. (With a single lane, short
+// segments are drawn at once: the bands gain nothing there.) Dot, Segment
+// and Circle always draw at once. Clear blacks out only the box drawn into
+// since the last Clear; while lanes are open it is left to the bands, each
+// blacking out its own rows just before drawing them.
 
 #include "render/Canvas.h"
 
@@ -61,6 +66,8 @@
 #include <vector>
 
 namespace quadralis {
+
+struct PixelSegment;
 
 class RasterCanvas : public Canvas, public CanvasLanes {
 public:
@@ -90,6 +97,12 @@ public:
     // Whether merge pen (OR) is on.
     bool mergePen() const { return merge_; }
 
+    // For measuring the cost of the pixel writes alone: while `log` is set,
+    // Dot, Segment and Circle with merge pen append every pixel they write to
+    // it, as y * width + x, in the order written (a pixel written twice
+    // twice). What the lanes draw is not logged.
+    void setWriteLog(std::vector<uint32_t> *log) { writeLog_ = log; }
+
     // The Canvas operations.
     void SetMergePen() override { merge_ = true; }
     void Clear() override;
@@ -118,33 +131,43 @@ public:
     void openLanes(int count, WorkerPool *pool) override;
     void laneDot(int lane, float x, float y, Rgb colour) override;
     void laneSegment(int lane, float x1, float y1, float x2, float y2, Rgb colour) override;
+    double drawnWork() const override { return drawnWork_; }
 
 private:
-    // A segment between rounded pixel ends, with the rows it may touch.
-    struct SegmentRecord {
-        int32_t x1, y1, x2, y2;
+    // The part of a segment within one band, as it is stepped: `count`
+    // pixels along the major axis from `from`, minor pixel `m`, the error
+    // term e that grows by inc each step and at e >= d moves the minor pixel
+    // by dir.
+    struct RunRecord {
+        int32_t from, count, m, dir;
+        int32_t e, inc, d;
         uint32_t value;
-        int32_t top, bottom;
     };
-    // The same for ends beyond 32 bits (far off the surface).
+    // A segment whose ends lie beyond 2^28 pixels (far off the surface),
+    // between its rounded ends, cut to each band when it is drawn.
     struct FarSegmentRecord {
         int64_t x1, y1, x2, y2;
         uint32_t value;
-        int32_t top, bottom;
     };
     struct DotRecord {
         int32_t x, y;
         uint32_t value;
     };
-    // What one lane holds: its records, the box they may touch, and an
-    // estimate of the pixel work on each row (as differences from the row
-    // above, so that a record adds in two places).
-    struct alignas(64) Lane {  // one cache line apart: each is filled by its own thread
+    // What one lane holds for one band: the dots and segments that write on
+    // its rows, the runs of segments stepped along a row (x major) or down a
+    // column (y major) apart.
+    struct Bin {
         std::vector<DotRecord> dots;
-        std::vector<SegmentRecord> segments;
+        std::vector<RunRecord> rowRuns;
+        std::vector<RunRecord> columnRuns;
         std::vector<FarSegmentRecord> farSegments;
-        std::vector<float> rowWork;
-        double work = 0;
+        std::vector<RunRecord> &runs(bool alongRows) { return alongRows ? rowRuns : columnRuns; }
+    };
+    // What one lane holds: a bin for each band, the estimated work in each
+    // band and the box its records may touch. Drawing a band empties its bins.
+    struct alignas(64) Lane {  // one cache line apart: each is filled by its own thread
+        std::vector<Bin> bins;
+        std::vector<double> bandWork;
         Box box;
     };
 
@@ -158,14 +181,27 @@ private:
     qsizetype rowStride() const;
     // Draws what the parts handed out since the last Clear still hold in their lanes.
     void drawParts();
+    // Sets the bands of the frame whose lanes are opened, for drawing on
+    // `threads` threads.
+    void planBands(int threads);
+    // Puts a segment in the lane's bins; it may light `box`. Throws
+    // bad_alloc when the bins cannot grow.
+    void keepSegment(Lane &lane, const PixelSegment &p, const Box &box, uint32_t value);
+    // Puts the runs of the segment (a1, b1)-(a2, b2), a the major axis and
+    // a1 <= a2, within 2^28 pixels, in the lane's bins of the bands it writes on.
+    template <bool XMajor>
+    void binRuns(Lane &lane, int64_t a1, int64_t b1, int64_t a2, int64_t b2, uint32_t value);
     void drawLanes();
     // Blacks out what Clear left to do, on rows top .. bottom.
     void clearRows(uint32_t *bits, int top, int bottom) const;
     // Does what Clear left to do, before the picture is drawn into or shown.
     void settle() const;
-    // Draws what lanes 0 .. lanes - 1 hold on rows top .. bottom, rowsAtOnce
-    // rows in each pass.
-    void drawBand(uint32_t *bits, int lanes, int top, int bottom, int rowsAtOnce) const;
+    // Draws what lanes 0 .. lanes - 1 hold for band `index` and empties it.
+    void drawBand(uint32_t *bits, int lanes, int index);
+    // Draws with the pen of the current mode on the whole picture at once:
+    // draw(pen, surface) after the pending clear; `box` is what it may light.
+    template <class Draw>
+    void drawAtOnce(const Box &box, Draw &&draw);
 
     // Mutable: a const look at the picture first does the pending clear.
     mutable QImage image_;
@@ -175,14 +211,26 @@ private:
     int penWidth_ = 1;
     bool merge_ = false;
     std::function<void()> bringToFront_;
+    std::vector<uint32_t> *writeLog_ = nullptr;
     Box drawn_;  // what may have been drawn since the last Clear
     // Lanes in use: lanes_[0 .. openLanes_ - 1]; their brush is laneWidth_.
     std::vector<Lane> lanes_;
     int openLanes_ = 0;
     int laneWidth_ = 1;
     WorkerPool *lanePool_ = nullptr;
-    int bandRows_ = 1;  // about how many rows a band holds
-    std::vector<float> rowWork_;  // the sum of the lanes' estimates
+    // The bands of the open lanes: band b holds rows bandTop_[b] ..
+    // bandTop_[b + 1] - 1.
+    std::vector<int> bandTop_;
+    std::vector<int> bandOfRow_;
+    std::vector<int> bandOrder_;  // the order the bands are taken up in
+    std::vector<double> bandWork_;
+    // The bands of the last frame drawn in bands and their estimated work
+    // (empty before the first), and that work summed up from the top row by
+    // row: where the next frame's bands are cut.
+    std::vector<int> drawnBandTop_;
+    std::vector<double> drawnBandWork_;
+    std::vector<double> rowCost_;
+    bool lanesAbandoned_ = false;  // lanes were opened and not drawn
     // As a part: the canvas whose picture it draws into, and its column there.
     RasterCanvas *owner_ = nullptr;
     int ownerLeft_ = 0;
@@ -190,6 +238,10 @@ private:
     // handed out since the last Clear.
     std::array<std::unique_ptr<RasterCanvas>, 2> parts_;
     std::array<bool, 2> partsInUse_{};
+    // What a single lane drew at once in this frame, and the whole frame's
+    // estimate once drawn.
+    double atOnceWork_ = 0;
+    double drawnWork_ = 0;
 };
 
 }  // namespace quadralis

@@ -6,6 +6,7 @@
 #include "geometry/Projection.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -161,9 +162,14 @@ double intensityScale(double minW, double maxW)
 
 }  // namespace
 
-// Frames with fewer points and lines than this are drawn on one thread:
-// handing chunks to the workers costs more than it saves.
-constexpr int kParallelItems = 4096;
+// The estimated cost of projecting a point and of placing a line, in pixel
+// writes (a view's dot or segment each).
+constexpr double kPointWork = 40;
+constexpr double kLineWork = 40;
+
+// Each task of a stage takes this many chunks on average, one after another
+// as they come: a task whose thread starts late or is held up takes fewer.
+constexpr int kChunksPerTask = 4;
 
 template <class Task>
 void FrameRenderer::runChunks(int tasks, int count, Task &&task)
@@ -172,9 +178,15 @@ void FrameRenderer::runChunks(int tasks, int count, Task &&task)
         task(0, 1, count);
         return;
     }
-    // Chunk t holds items first(t) .. first(t + 1) - 1, numbered from 1.
-    auto first = [&](int t) { return 1 + static_cast<int>(static_cast<int64_t>(count) * t / tasks); };
-    pool_->run(tasks, [&](int t) { task(t, first(t), first(t + 1) - 1); });
+    // Chunk c holds items first(c) .. first(c + 1) - 1, numbered from 1.
+    const int chunks = std::min(count, tasks * kChunksPerTask);
+    auto first = [&](int c) { return 1 + static_cast<int>(static_cast<int64_t>(count) * c / chunks); };
+    std::atomic<int> next{0};
+    pool_->run(tasks, [&](int t) {
+        for (int c = next.fetch_add(1, std::memory_order_relaxed); c < chunks;
+             c = next.fetch_add(1, std::memory_order_relaxed))
+            task(t, first(c), first(c + 1) - 1);
+    });
 }
 
 void FrameRenderer::RenderScene(GlobalVariables &gv, const ViewState &view)
@@ -205,7 +217,6 @@ FrameRenderer::FrameSetup FrameRenderer::beginFrame(GlobalVariables &gv, const V
     if (const std::optional<double> scale = ViewScaleFor(height, view.FieldOfView, projection))
         gv.ViewScale = *scale;  // a failed step keeps the previous scale
 
-    const int items = std::max<int>(gv.NumPoints, 0) + std::max<int>(gv.NumLines, 0);
     const ViewPlacement placement =
         PlaceViews(static_cast<int>(reference.ScaleWidth()), view.Stereo, view.StereoKind);
     gv.ViewsDrawn = placement;
@@ -218,9 +229,16 @@ FrameRenderer::FrameSetup FrameRenderer::beginFrame(GlobalVariables &gv, const V
                               width, height};
     }
     const bool lanes = views[0].lanes && views[1].lanes;
-    const int tasks = lanes && pool_ && items >= kParallelItems ? pool_->threads() : 1;
+    const bool twoCanvases = views[1].canvas != views[0].canvas;
+    // The frame's estimated work: its points and lines in each view drawn,
+    // and the pixels of the last frame on these surfaces.
+    double work = (view.Stereo ? 2 : 1) *
+                  (kPointWork * std::max<int>(gv.NumPoints, 0) + kLineWork * std::max<int>(gv.NumLines, 0));
+    if (lanes)
+        work += views[0].lanes->drawnWork() + (twoCanvases ? views[1].lanes->drawnWork() : 0);
+    const int tasks = lanes && pool_ && work >= parallelWork_ ? pool_->threads() : 1;
     for (int v = 0; v < 2; ++v) {
-        if (views[v].lanes && (v == 0 || views[1].canvas != views[0].canvas))
+        if (views[v].lanes && (v == 0 || twoCanvases))
             views[v].lanes->openLanes(tasks, pool_);
     }
     if (curveSubdividers_.size() < static_cast<size_t>(tasks))
@@ -267,9 +285,13 @@ FrameRenderer::WRange FrameRenderer::projectPoints(GlobalVariables &gv, const Fr
     // Each chunk keeps its own W range; min and max give the same values in
     // any grouping.
     const int tasks = std::min(frame.tasks, std::max(numPoints, 1));
-    chunkRanges_.resize(static_cast<size_t>(tasks));
+    chunkRanges_.assign(static_cast<size_t>(tasks), ChunkRange{});
     runChunks(tasks, numPoints, [&](int t, int first, int last) {
-        chunkRanges_[static_cast<size_t>(t)].range = projectChunk(gv, frame, first, last, t);
+        WRange &own = chunkRanges_[static_cast<size_t>(t)].range;
+        const WRange part = projectChunk(gv, frame, first, last, t);
+        own.max = std::max(own.max, part.max);
+        own.min = std::min(own.min, part.min);
+        own.allFinite = own.allFinite && part.allFinite;
     });
     WRange range = chunkRanges_[0].range;
     for (size_t t = 1; t < chunkRanges_.size(); ++t) {

@@ -55,6 +55,15 @@ public:
     void setWorkerPool(WorkerPool *pool) { pool_ = pool; }
     WorkerPool *workerPool() const { return pool_; }
 
+    // A frame is drawn on the pool's threads when its estimated work reaches
+    // this many pixel writes: its points and lines, and the pixels of the
+    // last frame drawn on that surface. Below it, waking the workers costs
+    // more than they save (measured with frames back to back and paced to
+    // the screen, bench_render's pace rows).
+    static constexpr double kParallelWork = 30000;
+    // Another threshold, for measuring (0: every frame on the pool's threads).
+    void setParallelWork(double work) { parallelWork_ = work; }
+
     // How many frames were drawn (calls that returned early do not count).
     long long FramesDrawn() const { return framesDrawn_; }
 
@@ -71,8 +80,9 @@ private:
         bool allFinite = true;  // every W of the points is finite
     };
 
-    // The stages of a frame, in order; the loops run in `frame.tasks`
-    // contiguous chunks at once, chunk t drawing through lane t.
+    // The stages of a frame, in order; the loops run as `frame.tasks` tasks
+    // at once, each taking contiguous chunks of the items one after another
+    // and drawing through its own lane.
     FrameSetup beginFrame(GlobalVariables &gv, const ViewState &view);
     WRange projectPoints(GlobalVariables &gv, const FrameSetup &frame);
     WRange projectChunk(GlobalVariables &gv, const FrameSetup &frame, int first, int last, int lane);
@@ -89,13 +99,15 @@ private:
     // as `inFront` says), through lane `lane`.
     void drawCurve(const FrameSetup &frame, int view, const LineCurve &curve, const Pixel &from, const Pixel &to,
                    bool inFront, Rgb colour, int lane);
-    // Runs task(t, first, last) for the chunks of items 1 .. count on `tasks` threads.
+    // Runs task(t, first, last) for the chunks of items 1 .. count in `tasks`
+    // tasks at once, t the task that took the chunk.
     template <class Task>
     void runChunks(int tasks, int count, Task &&task);
 
     Canvas &surface0_;
     Canvas &surface1_;
     WorkerPool *pool_;
+    double parallelWork_ = kParallelWork;
     // The W range of each chunk of the point loop, a cache line each.
     struct alignas(64) ChunkRange {
         WRange range;

@@ -1,9 +1,12 @@
 // Frames drawn on several threads are bit for bit the frames drawn on one:
-// the same pixels and the same ScreenPoints for 1, 2, 3, 8 and 14 threads as
-// on the serial path (every dot and segment drawn at once, call by call), on
-// a table of scenes x flags x pen widths x sizes, and of the other projection
-// and stereo modes, over several frames of a turning scene so that the
-// surfaces' partial clears count too.
+// the same pixels and the same ScreenPoints for 1, 2, 3, 8, 14 and 32 threads
+// as on the serial path (every dot and segment drawn at once, call by call),
+// on a table of scenes x flags x pen widths x sizes, and of the other
+// projection and stereo modes, over several frames of a turning scene so that
+// the surfaces' partial clears count too. The canvas draws in bands, a few a
+// thread (down to bands of one row on the 29-row surface), with equal rows in
+// a surface's first frame and cut by the last frame's work after it, so both
+// kinds of band edges are compared.
 
 #include "render/RasterCanvas.h"
 #include "tests/support/PanelView.h"
@@ -236,7 +239,7 @@ WorkerPool &poolOf(int threads)
     return *pool;
 }
 
-constexpr int kThreadCounts[] = {1, 2, 3, 8, 14};
+constexpr int kThreadCounts[] = {1, 2, 3, 8, 14, 32};
 constexpr int kFrames = 3;
 
 }  // namespace
@@ -270,7 +273,7 @@ void tst_ParallelRender::sameAsSerial_data()
     for (const auto &[scene, make] : scenes())
         for (const auto &[flagName, flags] : flagRows)
             for (int pen : {1, 3, 10})
-                for (const QSize size : {QSize(640, 480), QSize(1920, 1080)})
+                for (const QSize size : {QSize(640, 480), QSize(1920, 1080), QSize(301, 29)})
                     QTest::addRow("%s, %s, width %d, %dx%d", qPrintable(scene), flagName, pen, size.width(),
                                   size.height())
                         << scene << flags << pen << size << ViewModes{};
