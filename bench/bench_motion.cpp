@@ -14,7 +14,9 @@
 //   one whole mouse move over the display that finds no point.
 // - HeldRotateTickRate: a real event loop with "XY" held down for two seconds,
 //   on the hypercube and on the largest scene (on T threads); ticks and paints
-//   per second, and the CPU share of one core the program used meanwhile.
+//   per second, the CPU share of one core the program used meanwhile, and the
+//   CPU time of a held tick against that of the same tick and paint run back
+//   to back (the frame's work alone).
 //   Run it under xvfb-run with QT_QPA_PLATFORM=xcb for a real X server;
 //   without a platform set it runs offscreen.
 
@@ -43,6 +45,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -343,10 +346,26 @@ void BM_HeldRotateTickRate(benchmark::State &state, const std::string &scene)
         ticks = w.window.renderer().FramesDrawn() - frames;
         paints = w.paints.paints - paintsBefore;
     }
+    // The same ticks, each painted, back to back: the work of the frames
+    // alone, without the pauses between them.
+    const int backToBack = 60;
+    pressXyWithoutTimer(w);
+    const double cpuBefore = processCpuSeconds();
+    for (int i = 0; i < backToBack; ++i) {
+        tick(w);
+        QCoreApplication::processEvents();
+    }
+    const double backToBackCpuS = processCpuSeconds() - cpuBefore;
+    releaseXy(w);
     state.counters["ticks_per_s"] = double(ticks) / elapsedS;
     state.counters["paints_per_s"] = double(paints) / elapsedS;
     state.counters["degrees_per_s"] = 2.0 * double(ticks) / elapsedS;
     state.counters["cpu_share_of_one_core"] = cpuS / elapsedS;  // every thread of the process
+    const double heldMs = 1e3 * cpuS / double(std::max<long long>(ticks, 1));
+    const double aloneMs = 1e3 * backToBackCpuS / backToBack;
+    state.counters["cpu_ms_per_tick"] = heldMs;
+    state.counters["cpu_ms_per_tick_back_to_back"] = aloneMs;
+    state.counters["cpu_held_over_back_to_back"] = heldMs / aloneMs;
     state.counters["screen_hz"] = w.window.screen()->refreshRate();
     state.counters["display_w"] = w.window.display(1)->width();
     state.counters["display_h"] = w.window.display(1)->height();

@@ -44,7 +44,9 @@ struct WorkerPool::Worker {
 };
 
 WorkerPool::WorkerPool(int threads, std::chrono::microseconds pollFor)
-    : threads_(std::clamp(threads, 1, kMaxThreads)), pollFor_(pollFor), startedThreads_(threads_)
+    : threads_(std::clamp(threads, 1, kMaxThreads)), pollFor_(pollFor),
+      pollNs_(std::chrono::nanoseconds(std::min(pollFor, std::chrono::microseconds(kBurstGap))).count()),
+      startedThreads_(threads_)
 {
 }
 
@@ -97,6 +99,8 @@ void WorkerPool::dispatch(int count, TaskFunction function, void *context)
     }
     if (!started_)
         start();
+    notePause();
+    running_.store(true, std::memory_order_relaxed);
     jobsHandedOut_.fetch_add(1, std::memory_order_relaxed);
     function_ = function;
     context_ = context;
@@ -127,6 +131,21 @@ void WorkerPool::dispatch(int count, TaskFunction function, void *context)
         if (spins % 256 == 255)
             std::this_thread::yield();
     }
+    lastEnd_ = std::chrono::steady_clock::now();
+    running_.store(false, std::memory_order_relaxed);
+}
+
+void WorkerPool::notePause()
+{
+    using namespace std::chrono;
+    if (lastEnd_ == steady_clock::time_point{})
+        return;  // the first job
+    const nanoseconds pause = steady_clock::now() - lastEnd_;
+    if (pause <= kBurstGap)
+        return;  // within a burst
+    // Polling through the next pause pays when it is likely to be as short as this one.
+    const nanoseconds poll = pause < pollFor_ ? std::min<nanoseconds>(2 * pause, pollFor_) : kBurstGap;
+    pollNs_.store(std::min<nanoseconds>(poll, pollFor_).count(), std::memory_order_relaxed);
 }
 
 bool WorkerPool::runOpenTask(int index)
@@ -150,14 +169,18 @@ void WorkerPool::work(Worker &self, int index)
     inTask = true;
     unsigned seen = 0;
     for (;;) {
-        // Poll for the next job for a while, then sleep until it comes.
-        const auto giveUp = std::chrono::steady_clock::now() + pollFor_;
+        // Poll for the next job while a job runs and for pollNs_ after it,
+        // then sleep until it comes.
+        std::chrono::steady_clock::time_point idleSince{};
         unsigned spins = 0;
         while (self.job.load(std::memory_order_acquire) == seen) {
             relax();
             if (++spins % 256 != 0)
                 continue;
-            if (std::chrono::steady_clock::now() < giveUp) {
+            const auto now = std::chrono::steady_clock::now();
+            if (running_.load(std::memory_order_relaxed) || idleSince == std::chrono::steady_clock::time_point{})
+                idleSince = now;
+            if (now - idleSince < std::chrono::nanoseconds(pollNs_.load(std::memory_order_relaxed))) {
                 std::this_thread::yield();
                 continue;
             }

@@ -1,8 +1,11 @@
 #pragma once
 // A fixed set of threads that run the parts of one job at once; the thread
-// that hands the job out is one of them. Workers are started on first use,
-// keep polling for a short while after a job (a sleeping thread takes up to
-// milliseconds to wake on a virtual machine) and then sleep until the next.
+// that hands the job out is one of them. Workers are started on first use.
+// After a job they poll for the next one only as long as that pays, and then
+// sleep until it comes: jobs come in bursts (the stages of a frame, frames
+// drawn one after another) with pauses between them (frames paced to the
+// screen, the encoding of an animation's frame), and a worker polls through
+// a pause only while the recent pauses were shorter than the longest poll.
 
 #include <atomic>
 #include <cstdint>
@@ -20,7 +23,8 @@ namespace quadralis {
 class WorkerPool {
 public:
     // `threads` threads in all, the caller of run() included (clamped to
-    // 1..kMaxThreads); workers poll for `pollFor` after a job before sleeping.
+    // 1..kMaxThreads); workers poll for at most `pollFor` after a job before
+    // sleeping.
     explicit WorkerPool(int threads, std::chrono::microseconds pollFor = kDefaultPoll);
     ~WorkerPool();
     WorkerPool(const WorkerPool &) = delete;
@@ -66,19 +70,22 @@ public:
 
     static constexpr int kMaxThreads = 32;
     static constexpr int kDefaultMaxThreads = 14;
-    // Long enough to stay awake between the stages of a frame and between
-    // frames drawn one after another; between the frames of a held button,
-    // paced to the screen, workers sleep (polling through a whole 16 ms frame
-    // interval kept about 11 cores busy on the largest scene, against about 4
-    // with this, at the same tick rate). A task whose worker is slow to wake
-    // is taken up by another thread.
+    // The longest poll after a job. A sleeping worker takes from tens of
+    // microseconds to milliseconds to wake on these virtual machines; a task
+    // whose worker is slow to wake is taken up by another thread.
     static constexpr std::chrono::microseconds kDefaultPoll{2000};
+    // How long workers poll after every job whatever the pauses: a gap no
+    // longer than this belongs to the burst (the caller's work between the
+    // stages of a frame takes some microseconds).
+    static constexpr std::chrono::microseconds kBurstGap{100};
 
 private:
     using TaskFunction = void (*)(void *, int);
     struct Worker;
 
     void dispatch(int count, TaskFunction function, void *context);
+    // Sets how long workers poll from the pause before the job being handed out.
+    void notePause();
     void start();
     void work(Worker &self, int index);
     // Takes up task `index` if it is still open, else any open task, and runs
@@ -87,6 +94,13 @@ private:
 
     const int threads_;
     const std::chrono::microseconds pollFor_;
+    // While a job's tasks run, idle workers poll: the next job follows it at
+    // once or not at all. After it they poll for pollNs_: kBurstGap, or up to
+    // pollFor_ when the last pause between bursts was shorter than that.
+    std::atomic<bool> running_{false};
+    std::atomic<int64_t> pollNs_;
+    // The end of the last job; read and written by the thread that hands out jobs.
+    std::chrono::steady_clock::time_point lastEnd_{};
     std::mutex busy_;  // held by the thread that hands out a job
     std::vector<std::unique_ptr<Worker>> workers_;  // worker t at index t - 1
     // The job in hand, written before its tasks are opened and read only by a

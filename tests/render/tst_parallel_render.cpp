@@ -18,11 +18,13 @@
 
 #include <QTest>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <random>
+#include <thread>
 #include <tuple>
 
 using namespace quadralis;
@@ -252,6 +254,8 @@ private slots:
     void crossSectionSameAsSerial_data();
     void crossSectionSameAsSerial();
     void poolRunsEveryTaskOnce();
+    void poolRunsJobsAfterPauses_data();
+    void poolRunsJobsAfterPauses();
     void poolRunsNestedAndConcurrentJobsInPlace();
     void threadsFromTheEnvironment_data();
     void threadsFromTheEnvironment();
@@ -424,6 +428,30 @@ void tst_ParallelRender::poolRunsEveryTaskOnce()
     pool.run(1, [&](int t) { ++calls[size_t(t)]; });
     QCOMPARE(calls[0], 3);
     QCOMPARE(pool.jobsHandedOut(), 202);
+}
+
+// Jobs after pauses shorter than the poll after a job, between that and the
+// longest poll, and longer (the workers asleep): each runs whole, on the
+// workers as well as on the caller.
+void tst_ParallelRender::poolRunsJobsAfterPauses_data()
+{
+    QTest::addColumn<int>("pauseUs");
+    QTest::newRow("within a burst") << 20;
+    QTest::newRow("polled through") << 600;
+    QTest::newRow("asleep") << 5000;
+}
+
+void tst_ParallelRender::poolRunsJobsAfterPauses()
+{
+    QFETCH(int, pauseUs);
+    WorkerPool pool(4);
+    for (int round = 0; round < 30; ++round) {
+        std::this_thread::sleep_for(std::chrono::microseconds(pauseUs));
+        std::vector<int> calls(4, 0);
+        pool.run(4, [&](int t) { ++calls[size_t(t)]; });
+        QCOMPARE(calls, std::vector<int>(4, 1));
+    }
+    QCOMPARE(pool.jobsHandedOut(), 30);
 }
 
 void tst_ParallelRender::poolRunsNestedAndConcurrentJobsInPlace()
