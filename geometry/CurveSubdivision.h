@@ -91,7 +91,7 @@ const std::vector<CurveSample<Point>> &CurveSubdivider<Point>::Subdivide(const P
     pending.push_back(Node{{1, end}});
     while (!pending.empty()) {
         const CurveSample<Point> &near = out.back();
-        const Node far = pending.back();
+        const Node &far = pending.back();  // used before pending changes
         const int pieces = static_cast<int>(out.size() - 1 + pending.size());
         Node middle{{(near.t + far.sample.t) / 2, Point{}}};
         const bool room = pieces < maxPieces && middle.sample.t > near.t && middle.sample.t < far.sample.t;

@@ -511,11 +511,33 @@ Canvas &RasterCanvas::Part(int index, int left, int width)
     std::unique_ptr<RasterCanvas> &part = parts_[i];
     if (partsInUse_[i] && part->ownerLeft_ == left && part->width_ == width && part->height_ == height_)
         return *part;
+    // The pending clear must be done before the part draws into these pixels.
+    // What of it lies in the part's columns goes to the part, whose bands
+    // black it out as they draw, when the rest stays one box beside them;
+    // otherwise it is done now.
+    Box handed;
     if (partsInUse_[i]) {  // other columns: what it drew goes as with a Clear
         unclear_.unite(shifted(part->drawn_, part->ownerLeft_));
         unclear_.unite(shifted(part->unclear_, part->ownerLeft_));
+        settle();
+    } else if (!unclear_.empty() && width > 0) {
+        const int right = left + width - 1;
+        Box inPart = unclear_;
+        inPart.left = std::max(inPart.left, left);
+        inPart.right = std::min(inPart.right, right);
+        if (inPart.empty()) {
+        } else if (left <= unclear_.left) {
+            unclear_.left = right + 1;
+            handed = inPart;
+        } else if (right >= unclear_.right) {
+            unclear_.right = left - 1;
+            handed = inPart;
+        } else {
+            settle();
+        }
+        if (unclear_.empty())
+            unclear_ = Box{};
     }
-    settle();  // the pending clear, before the part draws into these pixels
     if (!part)
         part.reset(new RasterCanvas(*this, left, width));
     if (part->width_ != width || part->height_ != height_)
@@ -525,7 +547,7 @@ Canvas &RasterCanvas::Part(int index, int left, int width)
     part->height_ = height_;
     part->openLanes_ = 0;
     part->drawn_ = Box{};
-    part->unclear_ = Box{};
+    part->unclear_ = shifted(handed, -left);
     part->merge_ = merge_;
     part->penWidth_ = penWidth_;
     partsInUse_[i] = true;

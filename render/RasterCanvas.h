@@ -37,8 +37,9 @@
 // picture's width apart), so a view drawn there is the view drawn on a
 // surface of that size, pixel for pixel, and costs nothing to show. It has no
 // picture of its own (image() is empty); it offers lanes as this canvas does,
-// drawn at this canvas's BringToFront. The first part handed out after a
-// Clear does the pending clear of this picture first.
+// drawn at this canvas's BringToFront. A part handed out after a Clear takes
+// over the pending clear in its columns (its bands black it out as they
+// draw), and where it cannot, the pending clear is done first.
 //
 // Lanes (CanvasLanes): the picture of a frame whose lanes are opened is cut
 // into horizontal bands, a few for each thread of the pool (on one thread,

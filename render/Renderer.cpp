@@ -527,15 +527,40 @@ void FrameRenderer::drawCurve(const FrameSetup &frame, int view, const LineCurve
         CurveImagePoint{curve.Start(), Vector4{from.x, from.y, 0, 0}},
         CurveImagePoint{curve.End(), Vector4{to.x, to.y, 0, 0}}, kCurvePieces, kCurveTolerance, eval, offChord,
         matters);
-    // The ends are the dots' own pixels; the samples between them are rounded to single precision.
+    // The ends are the dots' own pixels; the samples between them are rounded
+    // to single precision. Pieces in a row that all lie beyond one side of the
+    // surface, farther than any pen reaches, cannot be seen: they are drawn as
+    // one segment, which lies beyond it too (and keeps the polyline whole).
+    // A brush of the widest pen reaches 5 pixels from its centre.
+    constexpr float kUnseen = 16;
+    const float nearLeft = -kUnseen, nearTop = -kUnseen;
+    const float nearRight = target.width + kUnseen, nearBottom = target.height + kUnseen;
+    const auto beyond = [&](const Pixel &a, const Pixel &b) {
+        return (a.x < nearLeft && b.x < nearLeft ? 1 : 0) | (a.x > nearRight && b.x > nearRight ? 2 : 0) |
+               (a.y < nearTop && b.y < nearTop ? 4 : 0) | (a.y > nearBottom && b.y > nearBottom ? 8 : 0);
+    };
     Pixel previous = from;
+    Pixel runFrom = from;
+    int runSides = 0;  // the sides every piece of the row unseen so far lies beyond
     for (size_t k = 1; k < samples.size(); ++k) {
         const bool last = k + 1 == samples.size() && samples[k].t == 1;
         const Vector4 &at = samples[k].at.image;
         const Pixel next = last ? to : Pixel{static_cast<float>(at.X), static_cast<float>(at.Y)};
-        frame.segment(view, lane, previous, next, colour);
+        const int sides = beyond(previous, next);
+        if (runSides & sides) {
+            runSides &= sides;
+        } else {
+            if (runSides)
+                frame.segment(view, lane, runFrom, previous, colour);
+            runSides = sides;
+            runFrom = previous;
+            if (!sides)
+                frame.segment(view, lane, previous, next, colour);
+        }
         previous = next;
     }
+    if (runSides)
+        frame.segment(view, lane, runFrom, previous, colour);
 }
 
 }  // namespace quadralis

@@ -667,6 +667,37 @@ void tst_RasterCanvas::partsGoWithClear()
     canvas.Part(1, 100, 7).Dot(0, 0, kPureRed);
     canvas.BringToFront();
     QCOMPARE(litCount(canvas), 1);
+
+    // What was drawn across the whole picture goes, whether the parts take
+    // over the pending clear in their columns (side by side, one column
+    // beside them) or a part in the middle of it has it done at once; and
+    // with lanes, whose bands do a part's share.
+    WorkerPool pool(3);
+    for (const bool lanes : {false, true}) {
+        RasterCanvas wide(101, 40);
+        wide.SetMergePen();
+        for (const auto &[left, width] : {std::pair(0, 50), std::pair(30, 20)}) {
+            wide.Segment(0, 5, 100, 35, kPureBlue);
+            wide.Segment(100, 0, 100, 39, kPureRed);
+            wide.BringToFront();
+            QVERIFY(litCount(wide) > 100);
+            wide.Clear();
+            Canvas &part = wide.Part(0, left, width);
+            Canvas &other = wide.Part(1, 50, 50);
+            if (lanes) {
+                dynamic_cast<CanvasLanes &>(part).openLanes(2, &pool);
+                dynamic_cast<CanvasLanes &>(part).laneDot(1, 3, 3, kPureRed);
+            } else {
+                part.Dot(3, 3, kPureRed);
+            }
+            other.Dot(0, 0, kPureBlue);
+            wide.BringToFront();
+            QCOMPARE(litCount(wide), 2);
+            QCOMPARE(at(wide, left + 3, 3), opaque(kPureRed));
+            QCOMPARE(at(wide, 50, 0), opaque(kPureBlue));
+            wide.Clear();
+        }
+    }
 }
 
 // A part's lanes are drawn at its owner's BringToFront, in bands on the

@@ -144,6 +144,7 @@ private slots:
     void stereographicStraightLines();
     void stereographicPiecesFollowTheArc();
     void stereographicCurveOffTheSurface();
+    void stereographicUnseenPiecesAsOne();
     void stereographicStereoPair();
     void sectionSideBySide();
 };
@@ -450,6 +451,31 @@ void tst_ViewModes::stereographicCurveOffTheSurface()
     const size_t pieces = tight.callsOf(CanvasCall::Kind::Segment).size();
     QVERIFY(pieces > 1);
     QVERIFY(pieces <= size_t(FrameRenderer::kCurvePieces));
+}
+
+// Pieces in a row beyond one side of the surface (farther than any pen
+// reaches) are drawn as one segment: no two segments that follow each other
+// lie beyond the same side. The picture is the same.
+void tst_ViewModes::stereographicUnseenPiecesAsOne()
+{
+    GlobalVariables gv = turned24Cell();
+    gv.FieldOfView = 20 * kPi / 180;
+    RecordingCanvas surface0, surface1;
+    FrameRenderer(surface0, surface1).RenderScene(gv, viewIn(gv, ProjectionMode::Stereographic));
+    const RecordingCanvas &drawn = gv.DrawBuffer == 0 ? surface0 : surface1;
+    const std::vector<CanvasCall> segments = drawn.callsOf(CanvasCall::Kind::Segment);
+    constexpr float kUnseen = 16;
+    auto sides = [&](const CanvasCall &s) {
+        return (s.x1 < -kUnseen && s.x2 < -kUnseen ? 1 : 0) | (s.x1 > 640 + kUnseen && s.x2 > 640 + kUnseen ? 2 : 0) |
+               (s.y1 < -kUnseen && s.y2 < -kUnseen ? 4 : 0) | (s.y1 > 480 + kUnseen && s.y2 > 480 + kUnseen ? 8 : 0);
+    };
+    int unseen = 0;
+    for (size_t k = 0; k < segments.size(); ++k) {
+        unseen += sides(segments[k]) != 0;
+        if (k > 0 && segments[k].x1 == segments[k - 1].x2 && segments[k].y1 == segments[k - 1].y2)
+            QVERIFY2((sides(segments[k]) & sides(segments[k - 1])) == 0, qPrintable(QString::number(k)));
+    }
+    QVERIFY(unseen > 10);  // the field of view leaves much of the scene beyond the surface
 }
 
 // In the red/blue pair each view follows its own curve, in its own colour.
