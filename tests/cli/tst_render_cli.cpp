@@ -605,7 +605,10 @@ void tst_RenderCli::threadsThatCannotStart()
     const rlim_t needed =
         SmallestAddressSpace(oneThread + QStringList{input, "-o", reference}, rlim_t(16) << 20, rlim_t(1) << 30, 256 << 10, one);
     QVERIFY(needed > 0);
-    CliOptions limited = LimitedRun(LimitInChild(RLIMIT_AS, needed + (rlim_t(4) << 20)));
+    // 2 MiB more: no thread's stack fits. (From about 5 MiB more a frame
+    // thread may start and then find no memory for its frames, which is not
+    // what this looks at.)
+    CliOptions limited = LimitedRun(LimitInChild(RLIMIT_AS, needed + (rlim_t(2) << 20)));
     limited.environment = eight;
     const CliResult r = RunCli(moreThreads + QStringList{input, "-o", target}, limited);
     QCOMPARE(QString::fromUtf8(r.err), note);
