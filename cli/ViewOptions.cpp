@@ -95,8 +95,11 @@ Option namedRow(const char *name, const char *help, const std::pair<const char *
                 std::function<void(Value)> store)
 {
     std::string names;
-    for (const auto &[text, value] : table)
-        names += (names.empty() ? "" : "|") + std::string(text);
+    for (const auto &[text, value] : table) {
+        if (!names.empty())
+            names += '|';
+        names += text;
+    }
     return Option{name, "", names, help, [&table, names, store](const std::string &text, std::string &problem) {
                       const std::optional<Value> value = ModeNamed(table, text);
                       if (!value) {

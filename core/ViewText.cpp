@@ -12,11 +12,19 @@ namespace quadralis {
 
 namespace {
 
+// Appends `item` to a comma-separated list.
+void appendListed(std::string &list, const std::string &item)
+{
+    if (!list.empty())
+        list += ',';
+    list += item;
+}
+
 std::string joined(std::initializer_list<double> values)
 {
     std::string text;
     for (const double v : values)
-        text += (text.empty() ? "" : ",") + ExactNumberText(v);
+        appendListed(text, ExactNumberText(v));
     return text;
 }
 
@@ -26,7 +34,7 @@ std::string matrixText(const Matrix4 &m)
     std::string text;
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
-            text += (text.empty() ? "" : ",") + ExactNumberText(m(r, c));
+            appendListed(text, ExactNumberText(m(r, c)));
     return text;
 }
 
@@ -176,22 +184,22 @@ std::optional<ViewState> ReadSavedViewText(std::string_view text)
         return std::nullopt;
     };
     constexpr size_t kParts = 11;
-    const auto fov = part("fov"), depth = part("depth"), width = part("width");
+    const auto decimal = [&part](const char *key) -> std::optional<double> {
+        const auto v = part(key);
+        return v ? ConvertDecimal(*v) : std::nullopt;
+    };
     const auto zoom = numbers(part("zoom").value_or("-"), 2), translate = numbers(part("translate").value_or("-"), 4),
                matrix = numbers(part("matrix").value_or("-"), 16);
     const auto projection = ModeNamed(kProjectionNames, part("projection").value_or(""));
     const auto stereoMode = ModeNamed(kStereoModeNames, part("stereo-mode").value_or(""));
     const auto stereo = flag("stereo"), gradient = flag("gradient"), colorW = flag("color-w");
-    const std::optional<double> fovValue = fov ? ConvertDecimal(*fov) : std::nullopt;
-    const std::optional<double> depthValue = depth ? ConvertDecimal(*depth) : std::nullopt;
-    const std::optional<double> widthValue = width ? ConvertDecimal(*width) : std::nullopt;
+    const auto fovValue = decimal("fov"), depthValue = decimal("depth"), widthValue = decimal("width");
     if (parts.size() != kParts || !fovValue || !depthValue || !widthValue || !zoom || !translate || !matrix ||
         !projection || !stereoMode || !stereo || !gradient || !colorW)
         return std::nullopt;
     // A field of view above 0 and at most 180 degrees (in radians, up to rounding).
     if (!(*fovValue > 0 && *fovValue <= kPi * (1 + 1e-12)) || *widthValue != std::floor(*widthValue) ||
-        *widthValue < 1 ||
-        *widthValue > 10)
+        *widthValue < 1 || *widthValue > 10)
         return std::nullopt;
     ViewState view = StartView();
     view.FieldOfView = *fovValue;

@@ -22,7 +22,7 @@ struct ExportScene {
         std::vector<Vector4> points;
         bool short_ = false;  // the polyline ends at the last of them, short of the line's second end
     };
-    std::vector<Bends> bends;
+    std::vector<Bends> bends{};
     int pointsLeftOut = 0;
     int linesLeftOut = 0;
 };
