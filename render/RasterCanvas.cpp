@@ -205,7 +205,6 @@ void stepTwoRunsDownColumns(const Surface &s, Run<int32_t> a, uint32_t aValue, R
     const int both = std::min(a.count, b.count);
     qsizetype atA = qsizetype(a.from) * s.stride + a.m, atB = qsizetype(b.from) * s.stride + b.m;
     int64_t eA = a.e, eB = b.e;
-    int mA = a.m, mB = b.m;
     for (int n = 0; n < both; ++n) {
         Pen::put(s.bits[atA], aValue);
         Pen::put(s.bits[atB], bValue);
@@ -214,16 +213,17 @@ void stepTwoRunsDownColumns(const Surface &s, Run<int32_t> a, uint32_t aValue, R
         const int64_t movesA = -int64_t(eA >= a.d), movesB = -int64_t(eB >= b.d);  // all ones on a minor step
         eA -= a.d & movesA;
         eB -= b.d & movesB;
-        mA += a.dir & int(movesA);
-        mB += b.dir & int(movesB);
         atA += s.stride + (a.dir & movesA);
         atB += s.stride + (b.dir & movesB);
     }
-    // The longer one's rest.
-    stepRun<Pen, false>(s, Run<int32_t>{a.from + both, a.count - both, mA, a.dir, int32_t(eA), a.inc, a.d}, 0, 0,
-                        aValue);
-    stepRun<Pen, false>(s, Run<int32_t>{b.from + both, b.count - both, mB, b.dir, int32_t(eB), b.inc, b.d}, 0, 0,
-                        bValue);
+    // The longer one's rest, from the column it has come to.
+    const int fromA = a.from + both, fromB = b.from + both;
+    stepRun<Pen, false>(s, Run<int32_t>{fromA, a.count - both, int(atA - qsizetype(fromA) * s.stride), a.dir,
+                                        int32_t(eA), a.inc, a.d},
+                        0, 0, aValue);
+    stepRun<Pen, false>(s, Run<int32_t>{fromB, b.count - both, int(atB - qsizetype(fromB) * s.stride), b.dir,
+                                        int32_t(eB), b.inc, b.d},
+                        0, 0, bValue);
 }
 
 // n0 + k * step for k >= 0 when the result is known to be small although the
