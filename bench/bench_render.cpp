@@ -282,6 +282,7 @@ void BM_Pace(benchmark::State &state, PaceCase c, PaceMode mode, bool paced, int
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     state.counters["items"] = c.items();
+    state.counters["drawn_work"] = s0.drawnWork();  // the pixels' part of the renderer's estimate
     // Jobs handed to the workers per frame: 0 when the frames stayed on one thread.
     state.counters["pool_jobs"] =
         mode == PaceMode::Serial ? 0

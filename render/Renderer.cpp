@@ -202,10 +202,12 @@ void FrameRenderer::RenderScene(GlobalVariables &gv, const ViewState &view)
     frame.target.BringToFront();
     gv.BufferSelect = gv.DrawBuffer != 0;
     ++framesDrawn_;
+    lastFrameEnd_ = std::chrono::steady_clock::now();
 }
 
 FrameRenderer::FrameSetup FrameRenderer::beginFrame(GlobalVariables &gv, const ViewState &view)
 {
+    const auto start = std::chrono::steady_clock::now();
     gv.DrawBuffer = gv.BufferSelect ? 0 : 1;
     Canvas &target = Surface(gv.DrawBuffer);
     target.SetMergePen();
@@ -236,7 +238,10 @@ FrameRenderer::FrameSetup FrameRenderer::beginFrame(GlobalVariables &gv, const V
                   (kPointWork * std::max<int>(gv.NumPoints, 0) + kLineWork * std::max<int>(gv.NumLines, 0));
     if (lanes)
         work += views[0].lanes->drawnWork() + (twoCanvases ? views[1].lanes->drawnWork() : 0);
-    const int tasks = lanes && pool_ && work >= parallelWork_ ? pool_->threads() : 1;
+    const bool backToBack =
+        pool_ && (pool_->workersPolling() || start - lastFrameEnd_ < pool_->pollFor());
+    const bool parallel = lanes && pool_ && work >= (backToBack ? parallelWork_ : parallelWorkAsleep_);
+    const int tasks = parallel ? pool_->threads() : 1;
     for (int v = 0; v < 2; ++v) {
         if (views[v].lanes && (v == 0 || twoCanvases))
             views[v].lanes->openLanes(tasks, pool_);

@@ -9,6 +9,7 @@
 #include "geometry/CurveSubdivision.h"
 #include "geometry/Projection.h"
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -56,13 +57,22 @@ public:
     WorkerPool *workerPool() const { return pool_; }
 
     // A frame is drawn on the pool's threads when its estimated work reaches
-    // this many pixel writes: its points and lines, and the pixels of the
-    // last frame drawn on that surface. Below it, waking the workers costs
-    // more than they save (measured with frames back to back and paced to
-    // the screen, bench_render's pace rows).
-    static constexpr double kParallelWork = 30000;
-    // Another threshold, for measuring (0: every frame on the pool's threads).
-    void setParallelWork(double work) { parallelWork_ = work; }
+    // this many pixel writes (its points and lines, and the pixels of the
+    // last frame drawn on that surface) while frames come back to back (the
+    // last ended less than the pool's longest poll ago, or its workers still
+    // poll after another job), or the second figure when they come paced to
+    // the screen: the workers have gone to sleep by then, and the caller
+    // wakes them one by one. Below them the pool costs more than it saves
+    // (bench_render's pace rows).
+    static constexpr double kParallelWork = 90000;
+    static constexpr double kParallelWorkAsleep = 200000;
+    // Other thresholds, for measuring (0: every frame on the pool's threads).
+    void setParallelWork(double work) { setParallelWork(work, work); }
+    void setParallelWork(double backToBack, double asleep)
+    {
+        parallelWork_ = backToBack;
+        parallelWorkAsleep_ = asleep;
+    }
 
     // How many frames were drawn (calls that returned early do not count).
     long long FramesDrawn() const { return framesDrawn_; }
@@ -108,6 +118,7 @@ private:
     Canvas &surface1_;
     WorkerPool *pool_;
     double parallelWork_ = kParallelWork;
+    double parallelWorkAsleep_ = kParallelWorkAsleep;
     // The W range of each chunk of the point loop, a cache line each.
     struct alignas(64) ChunkRange {
         WRange range;
@@ -134,6 +145,9 @@ private:
     // The curves' polylines, one subdivider for each chunk of the line loop.
     std::vector<CurveSubdivider<CurveImagePoint>> curveSubdividers_;
     long long framesDrawn_ = 0;
+    // When the last frame was drawn: the frames come back to back when the
+    // next one follows within the pool's longest poll.
+    std::chrono::steady_clock::time_point lastFrameEnd_{};
 };
 
 // The colour of a line with mean W position given by the intensity c (Color W

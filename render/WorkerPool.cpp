@@ -131,21 +131,31 @@ void WorkerPool::dispatch(int count, TaskFunction function, void *context)
         if (spins % 256 == 255)
             std::this_thread::yield();
     }
-    lastEnd_ = std::chrono::steady_clock::now();
+    lastEndNs_.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_relaxed);
     running_.store(false, std::memory_order_relaxed);
 }
 
 void WorkerPool::notePause()
 {
     using namespace std::chrono;
-    if (lastEnd_ == steady_clock::time_point{})
+    const int64_t lastEnd = lastEndNs_.load(std::memory_order_relaxed);
+    if (lastEnd == 0)
         return;  // the first job
-    const nanoseconds pause = steady_clock::now() - lastEnd_;
+    const nanoseconds pause(steady_clock::now().time_since_epoch().count() - lastEnd);
     if (pause <= kBurstGap)
         return;  // within a burst
     // Polling through the next pause pays when it is likely to be as short as this one.
     const nanoseconds poll = pause < pollFor_ ? std::min<nanoseconds>(2 * pause, pollFor_) : kBurstGap;
     pollNs_.store(std::min<nanoseconds>(poll, pollFor_).count(), std::memory_order_relaxed);
+}
+
+bool WorkerPool::workersPolling() const
+{
+    const int64_t lastEnd = lastEndNs_.load(std::memory_order_relaxed);
+    if (lastEnd == 0)
+        return false;  // no job yet: the workers are not even started
+    const int64_t now = std::chrono::steady_clock::now().time_since_epoch().count();
+    return running_.load(std::memory_order_relaxed) || now - lastEnd < pollNs_.load(std::memory_order_relaxed);
 }
 
 bool WorkerPool::runOpenTask(int index)

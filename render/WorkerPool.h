@@ -31,6 +31,12 @@ public:
     WorkerPool &operator=(const WorkerPool &) = delete;
 
     int threads() const { return threads_; }
+    // Whether the workers are still polling for a job: false before the
+    // first and once they have gone to sleep after the last (a job then
+    // waits for them to wake).
+    bool workersPolling() const;
+    // The longest poll after a job.
+    std::chrono::microseconds pollFor() const { return pollFor_; }
     // The threads that run the tasks: the caller of run() and the workers
     // that could be started (a system out of threads or memory may refuse
     // some; their tasks are then run by the threads there are). threads()
@@ -99,8 +105,9 @@ private:
     // pollFor_ when the last pause between bursts was shorter than that.
     std::atomic<bool> running_{false};
     std::atomic<int64_t> pollNs_;
-    // The end of the last job; read and written by the thread that hands out jobs.
-    std::chrono::steady_clock::time_point lastEnd_{};
+    // The end of the last job (steady clock, in nanoseconds; 0 before the
+    // first), written by the thread that hands out jobs.
+    std::atomic<int64_t> lastEndNs_{0};
     std::mutex busy_;  // held by the thread that hands out a job
     std::vector<std::unique_ptr<Worker>> workers_;  // worker t at index t - 1
     // The job in hand, written before its tasks are opened and read only by a

@@ -257,6 +257,7 @@ private slots:
     void poolRunsJobsAfterPauses_data();
     void poolRunsJobsAfterPauses();
     void poolRunsNestedAndConcurrentJobsInPlace();
+    void framesGoToThePoolByTheirPace();
     void threadsFromTheEnvironment_data();
     void threadsFromTheEnvironment();
 };
@@ -452,6 +453,42 @@ void tst_ParallelRender::poolRunsJobsAfterPauses()
         QCOMPARE(calls, std::vector<int>(4, 1));
     }
     QCOMPARE(pool.jobsHandedOut(), 30);
+}
+
+// A frame whose work lies between the two thresholds goes to the workers
+// when it follows the last at once, and stays on one thread when it comes
+// after a pause longer than the workers poll, as frames paced to the screen.
+void tst_ParallelRender::framesGoToThePoolByTheirPace()
+{
+    GlobalVariables gv;
+    SetViewStartValues(gv);
+    FillScene(gv, *GenerateNamedScene({"tesseract"}).scene);
+    gv.FileLoaded = true;
+    WorkerPool pool(4);
+    QVERIFY(!pool.workersPolling());  // no job yet
+    Pair<RasterCanvas> surfaces(320, 240, 1);
+    FrameRenderer renderer(surfaces.surface0, surfaces.surface1, &pool);
+    renderer.setParallelWork(1, 1e12);
+    const ViewState view = PanelView(gv, PanelFlags{});
+    const auto jobsOfAFrame = [&] {
+        const long long before = pool.jobsHandedOut();
+        renderer.RenderScene(gv, view);
+        return pool.jobsHandedOut() - before;
+    };
+    // Back to back: every frame but perhaps the first (nothing drawn before
+    // it) on the workers, which then still poll; a frame held up longer than
+    // they poll by other work on the machine may stay on one thread.
+    jobsOfAFrame();
+    int onThePool = 0;
+    for (int frame = 0; frame < 8; ++frame)
+        onThePool += jobsOfAFrame() > 0;
+    QVERIFY2(onThePool >= 4, QByteArray::number(onThePool).constData());
+    // Paced: the workers have gone to sleep, and each frame stays on one thread.
+    for (int frame = 0; frame < 3; ++frame) {
+        std::this_thread::sleep_for(pool.pollFor() + std::chrono::milliseconds(10));
+        QVERIFY(!pool.workersPolling());
+        QCOMPARE(jobsOfAFrame(), 0);
+    }
 }
 
 void tst_ParallelRender::poolRunsNestedAndConcurrentJobsInPlace()
