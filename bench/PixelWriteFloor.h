@@ -15,15 +15,19 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace quadralis {
 
 // A raster canvas without lanes that logs its pixel writes: the renderer
-// draws every dot and segment on it at once, in the order it makes them.
+// draws every dot and segment on it at once, in the order it makes them. Its
+// parts (the two halves side by side) log theirs into the same log, at the
+// whole surface's addresses.
 class WriteLoggingCanvas : public Canvas {
 public:
-    WriteLoggingCanvas(int width, int height, std::vector<uint32_t> &log) : canvas_(width, height)
+    WriteLoggingCanvas(int width, int height, std::vector<uint32_t> &log)
+        : own_(std::make_unique<RasterCanvas>(width, height)), canvas_(*own_), log_(log)
     {
         canvas_.setWriteLog(&log);
     }
@@ -40,11 +44,24 @@ public:
     void BringToFront() override { canvas_.BringToFront(); }
     void SetPenWidth(int width) override { canvas_.SetPenWidth(width); }
     int PenWidth() const override { return canvas_.PenWidth(); }
-    // The floor's frames are drawn whole, never side by side.
-    Canvas &Part(int index, int left, int width) override { return canvas_.Part(index, left, width); }
+    Canvas &Part(int index, int left, int width) override
+    {
+        auto &part = static_cast<RasterCanvas &>(canvas_.Part(index, left, width));
+        std::unique_ptr<WriteLoggingCanvas> &wrapper = parts_[index == 0 ? 0 : 1];
+        if (!wrapper || &wrapper->canvas_ != &part)
+            wrapper.reset(new WriteLoggingCanvas(part, log_));
+        return *wrapper;
+    }
 
 private:
-    RasterCanvas canvas_;
+    WriteLoggingCanvas(RasterCanvas &part, std::vector<uint32_t> &log) : canvas_(part), log_(log)
+    {
+        canvas_.setWriteLog(&log);
+    }
+    std::unique_ptr<RasterCanvas> own_;
+    RasterCanvas &canvas_;
+    std::vector<uint32_t> &log_;
+    std::unique_ptr<WriteLoggingCanvas> parts_[2];
 };
 
 class PixelWriteFloor {

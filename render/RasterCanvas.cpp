@@ -665,7 +665,7 @@ void RasterCanvas::drawAtOnce(const Box &box, Draw &&draw)
     const Surface s = band(bits, rowStride(), width_, 0, height_ - 1);
     if (writeLog_ && merge_) {
         writeLog = writeLog_;
-        writeLogBase = bits;
+        writeLogBase = bits - (owner_ ? ownerLeft_ : 0);  // a part logs at its owner's addresses
         draw(LoggedMergePen{}, s);
         writeLog = nullptr;
     } else if (merge_) {

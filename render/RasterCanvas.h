@@ -100,8 +100,9 @@ public:
 
     // For measuring the cost of the pixel writes alone: while `log` is set,
     // Dot, Segment and Circle with merge pen append every pixel they write to
-    // it, as y * width + x, in the order written (a pixel written twice
-    // twice). What the lanes draw is not logged.
+    // it, as y * width + x on the whole surface (a part set to log does so
+    // too), in the order written (a pixel written twice twice). What the
+    // lanes draw is not logged.
     void setWriteLog(std::vector<uint32_t> *log) { writeLog_ = log; }
 
     // The Canvas operations.

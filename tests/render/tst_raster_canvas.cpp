@@ -184,6 +184,7 @@ private slots:
     void partIsASurfaceOfItsOwn_data();
     void partIsASurfaceOfItsOwn();
     void partsGoWithClear();
+    void partLogsWritesOnTheWholeSurface();
     void partLanesOnThreads();
 
     void frameDots_data();
@@ -640,6 +641,24 @@ void tst_RasterCanvas::partIsASurfaceOfItsOwn()
             QVERIFY2(at(whole, x, y) == expected, qPrintable(QString("(%1,%2)").arg(x).arg(y)));
         }
     QVERIFY(litCount(alone) > 100);
+}
+
+// The write log of a part holds the whole surface's addresses, in the order
+// written, as the surface's own log does.
+void tst_RasterCanvas::partLogsWritesOnTheWholeSurface()
+{
+    RasterCanvas canvas(40, 10);
+    canvas.SetMergePen();
+    std::vector<uint32_t> log;
+    canvas.setWriteLog(&log);
+    canvas.Dot(2, 1, kPureRed);
+    auto &part = static_cast<RasterCanvas &>(canvas.Part(1, 20, 20));
+    part.setWriteLog(&log);
+    part.Dot(3, 4, kPureBlue);
+    part.Segment(0, 7, 2, 7, kPureBlue);
+    canvas.BringToFront();
+    QCOMPARE(log, (std::vector<uint32_t>{1 * 40 + 2, 4 * 40 + 23, 7 * 40 + 20, 7 * 40 + 21, 7 * 40 + 22}));
+    QCOMPARE(at(canvas, 23, 4), opaque(kPureBlue));
 }
 
 // The owner's Clear takes the parts' drawing with it; a part handed out
