@@ -5,11 +5,11 @@
 // - RotateTick/T: one tick of tmrMatrix after a press on "XY" (every point
 //   turned, then a whole frame) on the largest legal scene, 32767 points in
 //   [-1, 1]^4 and 32767 lines between random points, with the display at
-//   1920 x 1080, the frame drawn on T threads (1, 2, the default count and all
-//   cores); TurnAllPoints is the turning alone, TickAndPaint also lets the
-//   window paint the new frame, RotateTickQPainterOR is the same tick with the
-//   frame drawn by QPainter in OR mode instead. lit_px counts the lit pixels
-//   of the frame.
+//   1920 x 1080, the points turned and the frame drawn on T threads (1, 2,
+//   the default count and all cores); TurnAllPoints/T is the turning alone,
+//   TickAndPaint also lets the window paint the new frame,
+//   RotateTickQPainterOR is the same tick with the frame drawn by QPainter in
+//   OR mode instead. lit_px counts the lit pixels of the frame.
 // - ReadoutScan: the nearest-point scan of the readout over those points, and
 //   one whole mouse move over the display that finds no point.
 // - HeldRotateTickRate: a real event loop with "XY" held down for two seconds,
@@ -23,6 +23,7 @@
 #include "bench/BenchThreads.h"
 #include "bench/QPainterCanvas.h"
 #include "render/Renderer.h"
+#include "render/SceneTurn.h"
 #include "core/SceneMotion.h"
 #include "ui/main/DisplaySurface.h"
 #include "core/GlobalVariables.h"
@@ -246,18 +247,20 @@ void BM_RotateTickQPainterOR(benchmark::State &state)
 }
 BENCHMARK(BM_RotateTickQPainterOR)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-// The first half of a tick alone: every point times the step matrix.
+// The first half of a tick alone: every point times the step matrix, on T
+// threads as the tick turns them.
 void BM_TurnAllPoints(benchmark::State &state)
 {
     Window &w = largestAt1080();
     const Matrix4 step = *MakeRotationMatrix(0, 1, -2);
     GlobalVariables gv = w.gv;  // the window's scene stays as it was
+    WorkerPool *pool = BenchPool(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        TransformAll(gv, step);
+        TransformAllOn(pool, gv, step);
         benchmark::DoNotOptimize(gv.RotatedPoints.data());
     }
 }
-BENCHMARK(BM_TurnAllPoints)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TurnAllPoints)->Apply(threadArguments)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_RotateTickAndPaint(benchmark::State &state)
 {

@@ -8,6 +8,11 @@ namespace quadralis {
 void TransformAll(GlobalVariables &gv, const Matrix4 &m)
 {
     TransformAll(gv.RotatedPoints, gv.NumPoints, m);
+    TurnOrientation(gv, m);
+}
+
+void TurnOrientation(GlobalVariables &gv, const Matrix4 &m)
+{
     gv.Orientation = MultiplyMatrices(m, gv.Orientation);
 }
 

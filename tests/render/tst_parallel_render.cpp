@@ -12,6 +12,7 @@
 #include "tests/support/PanelView.h"
 #include "render/Renderer.h"
 #include "core/SceneMotion.h"
+#include "render/SceneTurn.h"
 #include "render/WorkerPool.h"
 #include "scene/generate/SceneGenerators.h"
 #include "tests/render/SceneBuilder.h"
@@ -253,6 +254,8 @@ private slots:
     void sameAsSerial();
     void crossSectionSameAsSerial_data();
     void crossSectionSameAsSerial();
+    void turnedPointsSameAsSerial_data();
+    void turnedPointsSameAsSerial();
     void poolRunsEveryTaskOnce();
     void poolRunsJobsAfterPauses_data();
     void poolRunsJobsAfterPauses();
@@ -402,6 +405,63 @@ void tst_ParallelRender::crossSectionSameAsSerial()
         QVERIFY(sameBits(gv.ScreenPoints, serialState.ScreenPoints));
         QVERIFY(poolOf(threads).jobsHandedOut() > jobsBefore);
     }
+}
+
+// A turn with its points shared out among threads leaves the points and the
+// Orientation bit for bit as the serial turn does: on scenes too small to
+// share out, just large enough, and the largest, with points whose product
+// overflows (they keep their value) and slots past NumPoints (left alone).
+void tst_ParallelRender::turnedPointsSameAsSerial_data()
+{
+    QTest::addColumn<int>("points");
+    QTest::addColumn<int>("spareSlots");
+    QTest::newRow("none") << 0 << 0;
+    QTest::newRow("one") << 1 << 0;
+    QTest::newRow("one part short of two") << 2 * kTurnPartPoints - 1 << 3;
+    QTest::newRow("two parts") << 2 * kTurnPartPoints << 0;
+    QTest::newRow("the largest scene") << 32767 << 0;
+    QTest::newRow("uneven parts, spare slots") << 10 * kTurnPartPoints + 13 << 100;
+}
+
+void tst_ParallelRender::turnedPointsSameAsSerial()
+{
+    QFETCH(int, points);
+    QFETCH(int, spareSlots);
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> coordinate(-3, 3);
+    GlobalVariables start;
+    start.NumPoints = static_cast<int16_t>(points);
+    start.RotatedPoints.resize(size_t(points + 1 + spareSlots));
+    for (size_t k = 0; k < start.RotatedPoints.size(); ++k) {
+        const double huge = k % 97 == 5 ? 1e308 : 1;  // its product is not finite
+        start.RotatedPoints[k] = MakeVector4(huge * coordinate(random), coordinate(random), coordinate(random),
+                                             coordinate(random));
+    }
+    // Two turns and a stretch, so that every product rounds.
+    Matrix4 stretch = IdentityMatrix();
+    stretch(2, 2) = 1.0000001;
+    const Matrix4 step =
+        MultiplyMatrices(MultiplyMatrices(*MakeRotationMatrix(0, 3, 7.3), *MakeRotationMatrix(1, 2, -2)), stretch);
+    GlobalVariables serial = start;
+    for (int k = 0; k < 3; ++k)
+        TransformAll(serial, step);
+    QVERIFY(!sameBits(serial.RotatedPoints, start.RotatedPoints) || points == 0);
+    const bool shared = points >= 2 * kTurnPartPoints;
+    for (int threads : kThreadCounts) {
+        GlobalVariables gv = start;
+        const long long jobsBefore = poolOf(threads).jobsHandedOut();
+        for (int k = 0; k < 3; ++k)
+            TransformAllOn(&poolOf(threads), gv, step);
+        const QByteArray where = "threads " + QByteArray::number(threads);
+        QVERIFY2(sameBits(gv.RotatedPoints, serial.RotatedPoints), where.constData());
+        QVERIFY2(std::memcmp(&gv.Orientation, &serial.Orientation, sizeof(Matrix4)) == 0, where.constData());
+        QCOMPARE(poolOf(threads).jobsHandedOut() > jobsBefore, shared && threads > 1);
+    }
+    // Without a pool: the serial turn.
+    GlobalVariables alone = start;
+    for (int k = 0; k < 3; ++k)
+        TransformAllOn(nullptr, alone, step);
+    QVERIFY(sameBits(alone.RotatedPoints, serial.RotatedPoints));
 }
 
 void tst_ParallelRender::poolRunsEveryTaskOnce()

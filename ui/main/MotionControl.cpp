@@ -5,7 +5,8 @@
 #include "geometry/Item.h"
 #include "geometry/Rounding.h"
 #include "geometry/RotationPlanes.h"
-#include "core/SceneMotion.h"
+#include "render/Renderer.h"
+#include "render/SceneTurn.h"
 #include "ui/main/CameraPanel.h"
 #include "ui/main/DisplaySurface.h"
 #include "ui/main/FramePacing.h"
@@ -93,9 +94,11 @@ constexpr WheelStep kWheelSteps[] = {
     {0, WheelTarget::ZoomZ, 1}, {1, WheelTarget::ZoomW, 1}, {2, WheelTarget::FieldOfView, 5}};
 constexpr int kEighthsPerNotch = 120;
 
-void dragTurn(GlobalVariables &gv, const RotationPlane &plane, double degrees)
+// RotateAll with the points turned on the renderer's threads.
+void dragTurn(const FrameRenderer &renderer, GlobalVariables &gv, const RotationPlane &plane, double degrees)
 {
-    RotateAll(gv, plane.first, plane.second, degrees);
+    if (const std::optional<Matrix4> m = MakeRotationMatrix(plane.first, plane.second, degrees))
+        TransformAllOn(renderer.workerPool(), gv, *m);
 }
 
 class WindowReadoutTarget : public ReadoutTarget {
@@ -123,6 +126,7 @@ MotionControl::MotionControl(GlobalVariables &gv, Frontend &frontend, const Cont
       translation_(controls.translation),
       camera_(controls.camera),
       render_(controls.render),
+      renderer_(controls.renderer),
       picDisp(controls.display),
       lblStatus(controls.status)
 {
@@ -249,7 +253,7 @@ void MotionControl::tmrMatrix_Timer()
 {
     if (messageDepth_ > 0)
         return;
-    TransformAll(gv_, StepMatrix);
+    TransformAllOn(renderer_.workerPool(), gv_, StepMatrix);
     frontend_.RenderScene();
     gv_.Rotating = false;
 }
@@ -356,18 +360,18 @@ void MotionControl::dragTimer_Timer()
     const DragAction action = dragActionFor(HeldMode, HeldButton);
     switch (action) {
     case DragAction::RotateXZ_YZ:
-        dragTurn(gv_, kDragXZ, DragStepX);
-        dragTurn(gv_, kDragYZ, DragStepY);
+        dragTurn(renderer_, gv_, kDragXZ, DragStepX);
+        dragTurn(renderer_, gv_, kDragYZ, DragStepY);
         break;
     case DragAction::RotateXW_YW:
-        dragTurn(gv_, kDragXW, DragStepX);
-        dragTurn(gv_, kDragYW, DragStepY);
+        dragTurn(renderer_, gv_, kDragXW, DragStepX);
+        dragTurn(renderer_, gv_, kDragYW, DragStepY);
         break;
     case DragAction::RotateXY:
-        dragTurn(gv_, kDragXY, DragStepY);
+        dragTurn(renderer_, gv_, kDragXY, DragStepY);
         break;
     case DragAction::RotateZW:
-        dragTurn(gv_, kDragZW, DragStepY);
+        dragTurn(renderer_, gv_, kDragZW, DragStepY);
         break;
     case DragAction::ZoomZ:
         camera_.stepZoom(0, DragStepY / 15.0);

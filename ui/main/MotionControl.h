@@ -25,6 +25,7 @@ namespace quadralis {
 
 class CameraPanel;
 class DisplaySurface;
+class FrameRenderer;
 class Frontend;
 class HoldButton;
 class RenderPanel;
@@ -43,6 +44,7 @@ public:
         const RenderPanel &render;       // the "Speed" bar
         std::array<DisplaySurface *, 2> display;  // picDisp(0), picDisp(1)
         QLabel *status;                  // lblStatus, for the readout
+        const FrameRenderer &renderer;   // its worker pool turns the points of a large scene
     };
     MotionControl(GlobalVariables &gv, Frontend &frontend, const Controls &controls, QObject *parent);
 
@@ -122,6 +124,7 @@ private:
     TranslationPanel &translation_;
     CameraPanel &camera_;
     const RenderPanel &render_;
+    const FrameRenderer &renderer_;
     std::array<DisplaySurface *, 2> picDisp;
     QLabel *lblStatus;
     std::vector<HoldButton *> holdButtons_;  // rotate, translate and zoom, in that order

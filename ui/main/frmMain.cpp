@@ -118,7 +118,7 @@ frmMain::frmMain(GlobalVariables &gv, QWidget *parent)
     createPanels();
     createMenus();
     motion_ = new MotionControl(gv_, *frontend_,
-                                {*fraRotation, *fraTranslation, *fraCamera, *fraRender, picDisp, lblStatus}, this);
+                                {*fraRotation, *fraTranslation, *fraCamera, *fraRender, picDisp, lblStatus, *renderer_}, this);
     connect(fraCamera, &CameraPanel::zoomTextRefused, motion_, &MotionControl::endDrag);
     paceTimersToScreen();
 
