@@ -6,6 +6,7 @@
 #include "geometry/Projection.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -167,9 +168,39 @@ double intensityScale(double minW, double maxW)
 constexpr double kPointWork = 40;
 constexpr double kLineWork = 40;
 
-// Each task of a stage takes this many chunks on average, one after another
-// as they come: a task whose thread starts late or is held up takes fewer.
+// Each task of a stage has a part of this many chunks, on average: a task
+// whose thread starts late or is held up does fewer of them.
 constexpr int kChunksPerTask = 4;
+
+namespace {
+
+// The chunks of one task's part not yet taken: its own task takes them from
+// the front, a task done with its own part from the back. Packed into one
+// word (front in the low half) so that either end moves in one step; a cache
+// line each, as every task moves its own front.
+class alignas(64) ChunkPart {
+public:
+    void reset(int front, int back) { chunks_.store(pack(front, back), std::memory_order_relaxed); }
+    // The next chunk from the front (fromFront) or the back; -1 when none is left.
+    int take(bool fromFront)
+    {
+        uint64_t now = chunks_.load(std::memory_order_relaxed);
+        for (;;) {
+            const int front = static_cast<int>(now & 0xFFFFFFFF), back = static_cast<int>(now >> 32);
+            if (front >= back)
+                return -1;
+            const uint64_t next = fromFront ? pack(front + 1, back) : pack(front, back - 1);
+            if (chunks_.compare_exchange_weak(now, next, std::memory_order_relaxed))
+                return fromFront ? front : back - 1;
+        }
+    }
+
+private:
+    static uint64_t pack(int front, int back) { return uint64_t(uint32_t(front)) | uint64_t(uint32_t(back)) << 32; }
+    std::atomic<uint64_t> chunks_{0};
+};
+
+}  // namespace
 
 template <class Task>
 void FrameRenderer::runChunks(int tasks, int count, Task &&task)
@@ -178,14 +209,24 @@ void FrameRenderer::runChunks(int tasks, int count, Task &&task)
         task(0, 1, count);
         return;
     }
-    // Chunk c holds items first(c) .. first(c + 1) - 1, numbered from 1.
+    // Chunk c holds items first(c) .. first(c + 1) - 1, numbered from 1. Task
+    // t's part starts at item 1 + count * t / tasks (where the chunks divide
+    // evenly), the part of the points that a turn on the pool gives task t,
+    // and the part of each stage is the same from frame to frame: its thread
+    // finds the points and lines of its part, and the lanes' records, in its
+    // own cache.
     const int chunks = std::min(count, tasks * kChunksPerTask);
     auto first = [&](int c) { return 1 + static_cast<int>(static_cast<int64_t>(count) * c / chunks); };
-    std::atomic<int> next{0};
+    std::array<ChunkPart, WorkerPool::kMaxThreads> parts;
+    for (int t = 0; t < tasks; ++t)
+        parts[static_cast<size_t>(t)].reset(chunks * t / tasks, chunks * (t + 1) / tasks);
     pool_->run(tasks, [&](int t) {
-        for (int c = next.fetch_add(1, std::memory_order_relaxed); c < chunks;
-             c = next.fetch_add(1, std::memory_order_relaxed))
-            task(t, first(c), first(c + 1) - 1);
+        // Its own part first, then what is left of the others', the next part first.
+        for (int k = 0; k < tasks; ++k) {
+            ChunkPart &part = parts[static_cast<size_t>((t + k) % tasks)];
+            for (int c = part.take(k == 0); c >= 0; c = part.take(k == 0))
+                task(t, first(c), first(c + 1) - 1);
+        }
     });
 }
 
