@@ -289,6 +289,25 @@ void BM_Pace(benchmark::State &state, PaceCase c, PaceMode mode, bool paced, int
                                  : double(BenchPool(threads)->jobsHandedOut() - jobs) / double(state.iterations());
 }
 
+// What handing an empty job to T threads costs: paced at 16 ms (the workers
+// have gone to sleep, and the caller wakes each one, a system call that takes
+// some 15-30 us on these virtual machines) and back to back (they poll).
+void BM_Wake(benchmark::State &state, int threads, bool paced)
+{
+    WorkerPool pool(threads);
+    pool.run(threads, [](int) {});  // starts the workers
+    auto next = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        if (paced) {
+            next += std::chrono::milliseconds(16);
+            std::this_thread::sleep_until(next);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        pool.run(threads, [](int) {});
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+
 // The console output, then a table per case: the raster canvas on each
 // thread count and QPainter in OR mode, with the ratio to the fastest.
 class TableReporter : public benchmark::ConsoleReporter {
@@ -306,6 +325,8 @@ public:
                 continue;
             // "case/raster/tN", "case/floor/tN" or "case/qpainter"; "pace/ITEMS/PACING/MODE"
             const std::string &name = run.run_name.function_name;
+            if (name.rfind("wake/", 0) == 0)
+                continue;  // the console's alone
             if (name.rfind("pace/", 0) == 0) {
                 const size_t mode = name.rfind('/');
                 paceMs_[name.substr(5, mode - 5)][name.substr(mode + 1)] = run.GetAdjustedRealTime();
@@ -522,6 +543,17 @@ int main(int argc, char **argv)
                     ->Repetitions(3)
                     ->ReportAggregatesOnly(true);
             }
+
+    for (int t : threads)
+        for (bool paced : {false, true})
+            if (t > 1)
+                benchmark::RegisterBenchmark(("wake/t" + std::to_string(t) + (paced ? "/16ms" : "/back to back")).c_str(),
+                                             [=](benchmark::State &s) { BM_Wake(s, t, paced); })
+                    ->Unit(benchmark::kMicrosecond)
+                    ->UseManualTime()
+                    ->Iterations(paced ? 40 : 4000)
+                    ->Repetitions(3)
+                    ->ReportAggregatesOnly(true);
 
     // Five repetitions of at least 0.2 s each unless the command line says otherwise.
     std::vector<char *> args(argv, argv + argc);
