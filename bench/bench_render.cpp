@@ -260,6 +260,19 @@ constexpr PaceCase kPaceCases[] = {{6, 5}, {9, 8}, {12, 11}, {15, 14}, {18, 17},
 enum class PaceMode { Serial, Parallel, Auto };
 constexpr const char *kPaceModeNames[] = {"serial", "parallel", "auto"};
 
+// The next 16 ms tick from the last, slept to, as frames come paced to the screen.
+class ScreenTicks {
+public:
+    void await()
+    {
+        next_ += std::chrono::milliseconds(16);
+        std::this_thread::sleep_until(next_);
+    }
+
+private:
+    std::chrono::steady_clock::time_point next_ = std::chrono::steady_clock::now();
+};
+
 void BM_Pace(benchmark::State &state, PaceCase c, PaceMode mode, bool paced, int threads)
 {
     GlobalVariables gv = makeSphere(c.radial, c.z);
@@ -269,12 +282,10 @@ void BM_Pace(benchmark::State &state, PaceCase c, PaceMode mode, bool paced, int
         renderer.setParallelWork(0);
     const long long jobs = mode == PaceMode::Serial ? 0 : BenchPool(threads)->jobsHandedOut();
     const ViewState view = ViewOf(gv);
-    auto next = std::chrono::steady_clock::now();
+    ScreenTicks ticks;
     for (auto _ : state) {
-        if (paced) {
-            next += std::chrono::milliseconds(16);
-            std::this_thread::sleep_until(next);
-        }
+        if (paced)
+            ticks.await();
         const auto start = std::chrono::steady_clock::now();
         renderer.RenderScene(gv, view);
         benchmark::DoNotOptimize(s0.image().constBits());
@@ -296,12 +307,10 @@ void BM_Wake(benchmark::State &state, int threads, bool paced)
 {
     WorkerPool pool(threads);
     pool.run(threads, [](int) {});  // starts the workers
-    auto next = std::chrono::steady_clock::now();
+    ScreenTicks ticks;
     for (auto _ : state) {
-        if (paced) {
-            next += std::chrono::milliseconds(16);
-            std::this_thread::sleep_until(next);
-        }
+        if (paced)
+            ticks.await();
         const auto start = std::chrono::steady_clock::now();
         pool.run(threads, [](int) {});
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
