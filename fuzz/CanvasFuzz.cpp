@@ -162,7 +162,10 @@ void compareLanes(int width, int height, int penWidth, int lanes, bool pool, con
         const int lane = static_cast<int>(i % static_cast<size_t>(lanes));
         if (d.segment) {
             direct.Segment(d.x1, d.y1, d.x2, d.y2, d.colour);
-            laned.laneSegment(lane, d.x1, d.y1, d.x2, d.y2, d.colour);
+            if (i % 2)
+                laned.lanePiece(lane, d.x1, d.y1, d.x2, d.y2, d.colour);
+            else
+                laned.laneSegment(lane, d.x1, d.y1, d.x2, d.y2, d.colour);
         } else {
             direct.Dot(d.x1, d.y1, d.colour);
             laned.laneDot(lane, d.x1, d.y1, d.colour);

@@ -60,6 +60,10 @@ public:
     virtual void openLanes(int count, WorkerPool *pool) = 0;
     virtual void laneDot(int lane, float x, float y, Rgb colour) = 0;
     virtual void laneSegment(int lane, float x1, float y1, float x2, float y2, Rgb colour) = 0;
+    // A segment that is one piece of a polyline drawn piece by piece: drawn
+    // as laneSegment draws it, but never at once however short, as the
+    // polyline as a whole may reach over many rows.
+    virtual void lanePiece(int lane, float x1, float y1, float x2, float y2, Rgb colour) = 0;
     // An estimate of the work, in pixel writes, of what the lanes of the
     // last frame drew (0 before the first).
     virtual double drawnWork() const = 0;

@@ -818,12 +818,22 @@ void RasterCanvas::laneDot(int lane, float x, float y, Rgb colour)
 
 void RasterCanvas::laneSegment(int lane, float x1, float y1, float x2, float y2, Rgb colour)
 {
+    putLaneSegment(lane, x1, y1, x2, y2, colour, true);
+}
+
+void RasterCanvas::lanePiece(int lane, float x1, float y1, float x2, float y2, Rgb colour)
+{
+    putLaneSegment(lane, x1, y1, x2, y2, colour, false);
+}
+
+void RasterCanvas::putLaneSegment(int lane, float x1, float y1, float x2, float y2, Rgb colour, bool atOnce)
+{
     const Brush b(laneWidth_);
     PixelSegment p;
     Box box;
     if (lane < 0 || lane >= openLanes_ || !placeSegment(width_, height_, x1, y1, x2, y2, b, p, box))
         return;
-    if (openLanes_ == 1 && segmentPixels(p, b) < kPassWork) {  // as a dot
+    if (atOnce && openLanes_ == 1 && segmentPixels(p, b) < kPassWork) {  // as a dot
         atOnceWork_ += segmentPixels(p, b) + kRecordWork;
         settle();
         if (uint32_t *bits = pixels())

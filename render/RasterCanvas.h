@@ -51,7 +51,8 @@
 // own. At BringToFront the bands are drawn, the ones with the most work
 // first, each by the next thread of the pool that is free; the picture does
 // not depend on the number of bands or threads. (With a single lane, short
-// segments are drawn at once: the bands gain nothing there.) Dot, Segment
+// segments are drawn at once: the bands gain nothing there; the pieces of a
+// polyline, which may reach over many rows, are not.) Dot, Segment
 // and Circle always draw at once. Clear blacks out only the box drawn into
 // since the last Clear; while lanes are open it is left to the bands, each
 // blacking out its own rows just before drawing them.
@@ -133,6 +134,7 @@ public:
     void openLanes(int count, WorkerPool *pool) override;
     void laneDot(int lane, float x, float y, Rgb colour) override;
     void laneSegment(int lane, float x1, float y1, float x2, float y2, Rgb colour) override;
+    void lanePiece(int lane, float x1, float y1, float x2, float y2, Rgb colour) override;
     double drawnWork() const override { return drawnWork_; }
 
 private:
@@ -186,6 +188,9 @@ private:
     // Sets the bands of the frame whose lanes are opened, for drawing on
     // `threads` threads.
     void planBands(int threads);
+    // laneSegment and lanePiece: a short segment on a single lane is drawn
+    // at once where `atOnce` allows it.
+    void putLaneSegment(int lane, float x1, float y1, float x2, float y2, Rgb colour, bool atOnce);
     // Puts a segment in the lane's bins; it may light `box`. Throws
     // bad_alloc when the bins cannot grow.
     void keepSegment(Lane &lane, const PixelSegment &p, const Box &box, uint32_t value);

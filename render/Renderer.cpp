@@ -139,6 +139,15 @@ struct FrameRenderer::FrameSetup {
         else
             v.canvas->Segment(from.x, from.y, to.x, to.y, colour);
     }
+    // A piece of a curved line's polyline.
+    void piece(int view, int lane, const Pixel &from, const Pixel &to, Rgb colour) const
+    {
+        const ViewTarget &v = views[view];
+        if (v.lanes)
+            v.lanes->lanePiece(lane, from.x, from.y, to.x, to.y, colour);
+        else
+            v.canvas->Segment(from.x, from.y, to.x, to.y, colour);
+    }
 
     // A position in projection units as a pixel of a view, NaN beyond single precision.
     Pixel pixelOf(int view, double x, double y) const
@@ -597,16 +606,16 @@ void FrameRenderer::drawCurve(const FrameSetup &frame, int view, const LineCurve
             runSides &= sides;
         } else {
             if (runSides)
-                frame.segment(view, lane, runFrom, previous, colour);
+                frame.piece(view, lane, runFrom, previous, colour);
             runSides = sides;
             runFrom = previous;
             if (!sides)
-                frame.segment(view, lane, previous, next, colour);
+                frame.piece(view, lane, previous, next, colour);
         }
         previous = next;
     }
     if (runSides)
-        frame.segment(view, lane, runFrom, previous, colour);
+        frame.piece(view, lane, runFrom, previous, colour);
 }
 
 }  // namespace quadralis
