@@ -3,9 +3,10 @@
 // units. The one home of that arithmetic; the renderer draws its result and
 // the OBJ export writes its first stage.
 //
-// To add a mode: give ProjectionMode a value and ProjectMovedPoint a case for
-// it. A case takes the moved point (the scene's point plus the translation)
-// through two stages and reports how far it got:
+// To add a mode: give ProjectionMode a value, ProjectMovedPointIn a branch
+// for it and ProjectMovedPoint a case. A branch takes the moved point (the
+// scene's point plus the translation) through two stages and reports how far
+// it got:
 //   - 4D to 3D: the moved point becomes `shadow`, a 3D point with W = 0 (what
 //     the OBJ export writes): ProjectionReach::Shadow;
 //   - 3D to 2D: the shadow becomes `first`, X and Y in projection units
@@ -77,6 +78,15 @@ inline ProjectionReach ProjectPoint(const Vector4 &point, const Projection &proj
 // The same for a point already moved by the translation.
 inline ProjectionReach ProjectMovedPoint(const Vector4 &moved, const Projection &projection,
                                          const Matrix4 *secondTurn, ProjectedPoint &out);
+
+// ProjectPoint and ProjectMovedPoint for projection.mode == Mode, bit for bit,
+// for a loop over many points in one mode (no choice of mode per point).
+template <ProjectionMode Mode>
+inline ProjectionReach ProjectPointIn(const Vector4 &point, const Projection &projection, const Matrix4 *secondTurn,
+                                      ProjectedPoint &out);
+template <ProjectionMode Mode>
+inline ProjectionReach ProjectMovedPointIn(const Vector4 &moved, const Projection &projection,
+                                           const Matrix4 *secondTurn, ProjectedPoint &out);
 
 // Whether `mode` draws a line as the image of its LineCurve.
 constexpr bool CurvedLines(ProjectionMode mode)
@@ -231,21 +241,45 @@ inline std::optional<Vector4> StereographicShadow(const Vector4 &moved)
     return shadow;
 }
 
-inline ProjectionReach ProjectMovedPoint(const Vector4 &moved, const Projection &projection,
-                                         const Matrix4 *secondTurn, ProjectedPoint &out)
+template <ProjectionMode Mode>
+inline ProjectionReach ProjectMovedPointIn(const Vector4 &moved, const Projection &projection,
+                                           const Matrix4 *secondTurn, ProjectedPoint &out)
 {
     out.moved = moved;
-    switch (projection.mode) {
-    case ProjectionMode::Perspective:
+    if constexpr (Mode == ProjectionMode::Perspective) {
         return projection_detail::perspective(moved, projection, secondTurn, out);
-    case ProjectionMode::Orthographic:
+    } else if constexpr (Mode == ProjectionMode::Orthographic) {
         return projection_detail::fromShadow(Vector4{moved.X, moved.Y, moved.Z, 0}, projection, secondTurn, out);
-    case ProjectionMode::Stereographic:
+    } else {
         if (const std::optional<Vector4> shadow = StereographicShadow(moved))
             return projection_detail::fromShadow(*shadow, projection, secondTurn, out);
         return ProjectionReach::Nothing;
     }
+}
+
+inline ProjectionReach ProjectMovedPoint(const Vector4 &moved, const Projection &projection,
+                                         const Matrix4 *secondTurn, ProjectedPoint &out)
+{
+    switch (projection.mode) {
+    case ProjectionMode::Perspective:
+        return ProjectMovedPointIn<ProjectionMode::Perspective>(moved, projection, secondTurn, out);
+    case ProjectionMode::Orthographic:
+        return ProjectMovedPointIn<ProjectionMode::Orthographic>(moved, projection, secondTurn, out);
+    case ProjectionMode::Stereographic:
+        return ProjectMovedPointIn<ProjectionMode::Stereographic>(moved, projection, secondTurn, out);
+    }
+    out.moved = moved;
     return ProjectionReach::Nothing;
+}
+
+template <ProjectionMode Mode>
+inline ProjectionReach ProjectPointIn(const Vector4 &point, const Projection &projection, const Matrix4 *secondTurn,
+                                      ProjectedPoint &out)
+{
+    const std::optional<Vector4> moved = AddVectors(point, projection.translation);
+    if (!moved)
+        return ProjectionReach::Nothing;
+    return ProjectMovedPointIn<Mode>(*moved, projection, secondTurn, out);
 }
 
 inline ProjectionReach ProjectPoint(const Vector4 &point, const Projection &projection, const Matrix4 *secondTurn,

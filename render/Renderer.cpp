@@ -363,11 +363,26 @@ FrameRenderer::WRange FrameRenderer::projectPoints(GlobalVariables &gv, const Fr
 FrameRenderer::WRange FrameRenderer::projectChunk(GlobalVariables &gv, const FrameSetup &frame, int first, int last,
                                                   int lane)
 {
+    switch (frame.projection.mode) {
+    case ProjectionMode::Perspective:
+        return projectChunkIn<ProjectionMode::Perspective>(gv, frame, first, last, lane);
+    case ProjectionMode::Orthographic:
+        return projectChunkIn<ProjectionMode::Orthographic>(gv, frame, first, last, lane);
+    case ProjectionMode::Stereographic:
+        break;
+    }
+    return projectChunkIn<ProjectionMode::Stereographic>(gv, frame, first, last, lane);
+}
+
+template <ProjectionMode Mode>
+FrameRenderer::WRange FrameRenderer::projectChunkIn(GlobalVariables &gv, const FrameSetup &frame, int first, int last,
+                                                    int lane)
+{
     constexpr Pixel kNone{FrameSetup::kNoPixel, FrameSetup::kNoPixel};
     WRange range;
     const bool stereo = frame.flags.Stereo;
     const Matrix4 *secondTurn = stereo && frame.stereoTurn ? &*frame.stereoTurn : nullptr;
-    const bool curved = CurvedLines(frame.projection.mode);
+    constexpr bool curved = CurvedLines(Mode);
     // Side by side both views show in the first view's colours.
     const Rgb secondDotColour = frame.sideBySide ? kPureBlue : kPureRed;
     for (int i = first; i <= last; ++i) {
@@ -384,7 +399,7 @@ FrameRenderer::WRange FrameRenderer::projectChunk(GlobalVariables &gv, const Fra
         if (stereo && !secondTurn)
             continue;  // no second view can be made, so neither is drawn
         ProjectedPoint projected;
-        if (ProjectPoint(rotated, frame.projection, secondTurn, projected) != ProjectionReach::Picture)
+        if (ProjectPointIn<Mode>(rotated, frame.projection, secondTurn, projected) != ProjectionReach::Picture)
             continue;
         const Vector4 &p = projected.first;
         const Vector4 &q = projected.second;
@@ -392,7 +407,7 @@ FrameRenderer::WRange FrameRenderer::projectChunk(GlobalVariables &gv, const Fra
         Item(gv.ScreenPoints, i).Y = p.Y;
         Item(gv.StereoScreenPoints, i).X = q.X;
         Item(gv.StereoScreenPoints, i).Y = q.Y;
-        if (curved) {
+        if constexpr (curved) {
             Item(movedPoints_, i) = projected.moved;
             Item(depthSides_, i) = (projected.firstDepth > 0 ? 1 : 0) | (projected.secondDepth > 0 ? 2 : 0);
         }

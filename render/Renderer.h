@@ -96,6 +96,10 @@ private:
     FrameSetup beginFrame(GlobalVariables &gv, const ViewState &view);
     WRange projectPoints(GlobalVariables &gv, const FrameSetup &frame);
     WRange projectChunk(GlobalVariables &gv, const FrameSetup &frame, int first, int last, int lane);
+    // The same in the projection `Mode` (frame.projection.mode), known to
+    // the compiler: one loop for each mode, each without the others' steps.
+    template <ProjectionMode Mode>
+    WRange projectChunkIn(GlobalVariables &gv, const FrameSetup &frame, int first, int last, int lane);
     void drawLines(const GlobalVariables &gv, const FrameSetup &frame, const WRange &range);
     void drawLineChunk(const GlobalVariables &gv, const FrameSetup &frame, const WRange &range, int first, int last,
                        int lane);
