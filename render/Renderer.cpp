@@ -440,10 +440,16 @@ void FrameRenderer::drawLines(const GlobalVariables &gv, const FrameSetup &frame
                              (range.allFinite && zeroW >= range.min && zeroW <= range.max &&
                               std::isfinite(2 * (range.max - range.min)));
     const int tasks = independent ? std::min(frame.tasks, numLines) : 1;
-    runChunks(tasks, numLines,
-              [&](int t, int first, int last) { drawLineChunk(gv, frame, range, first, last, t); });
+    const bool curved = CurvedLines(frame.projection.mode);
+    runChunks(tasks, numLines, [&](int t, int first, int last) {
+        if (curved)
+            drawLineChunk<true>(gv, frame, range, first, last, t);
+        else
+            drawLineChunk<false>(gv, frame, range, first, last, t);
+    });
 }
 
+template <bool Curved>
 void FrameRenderer::drawLineChunk(const GlobalVariables &gv, const FrameSetup &frame, const WRange &range, int first,
                                   int last, int lane)
 {
@@ -457,7 +463,6 @@ void FrameRenderer::drawLineChunk(const GlobalVariables &gv, const FrameSetup &f
     const auto secondViewColour = frame.sideBySide ? FirstViewColour : SecondViewColour;
     Rgb firstColour = FirstViewColour(plain);
     Rgb secondColour = secondViewColour(plain);
-    const bool curved = CurvedLines(frame.projection.mode);
     const int numPoints = gv.NumPoints;
     for (int i = first; i <= last; ++i) {
         const Vector4 &line = Item(gv.Lines, i);
@@ -484,15 +489,22 @@ void FrameRenderer::drawLineChunk(const GlobalVariables &gv, const FrameSetup &f
             secondColour = secondViewColour(channels);
         }
 
-        const std::optional<LineCurve> curve =
-            curved ? LineCurve::Between(Item(movedPoints_, a), Item(movedPoints_, b)) : std::nullopt;
-        // Which side of the Z camera each view of the line starts on.
-        const uint8_t sides = curve ? Item(depthSides_, a) : 0;
-        if (firstView)
-            drawLine(frame, 0, curve, from, to, (sides & 1) != 0, frame.wireframeColour(firstColour), lane);
-        if (secondView)
-            drawLine(frame, 1, curve, Item(secondPixels_, a), Item(secondPixels_, b), (sides & 2) != 0,
-                     frame.wireframeColour(secondColour), lane);
+        if constexpr (Curved) {
+            const std::optional<LineCurve> curve = LineCurve::Between(Item(movedPoints_, a), Item(movedPoints_, b));
+            // Which side of the Z camera each view of the line starts on.
+            const uint8_t sides = curve ? Item(depthSides_, a) : 0;
+            if (firstView)
+                drawLine(frame, 0, curve, from, to, (sides & 1) != 0, frame.wireframeColour(firstColour), lane);
+            if (secondView)
+                drawLine(frame, 1, curve, Item(secondPixels_, a), Item(secondPixels_, b), (sides & 2) != 0,
+                         frame.wireframeColour(secondColour), lane);
+        } else {
+            if (firstView)
+                frame.segment(0, lane, from, to, frame.wireframeColour(firstColour));
+            if (secondView)
+                frame.segment(1, lane, Item(secondPixels_, a), Item(secondPixels_, b),
+                              frame.wireframeColour(secondColour));
+        }
     }
 }
 

@@ -101,6 +101,9 @@ private:
     template <ProjectionMode Mode>
     WRange projectChunkIn(GlobalVariables &gv, const FrameSetup &frame, int first, int last, int lane);
     void drawLines(const GlobalVariables &gv, const FrameSetup &frame, const WRange &range);
+    // Curved: the projection draws lines along their curves (CurvedLines);
+    // otherwise each view of a line is one segment.
+    template <bool Curved>
     void drawLineChunk(const GlobalVariables &gv, const FrameSetup &frame, const WRange &range, int first, int last,
                        int lane);
     void drawSection(const GlobalVariables &gv, const FrameSetup &frame, const WRange &range, const SectionView &section);
