@@ -9,6 +9,7 @@
 #include <cmath>
 #include <climits>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -49,6 +50,15 @@ constexpr double kColumnStepWork = 2;
 // With a single lane, segments that write fewer pixels than this are drawn
 // at once: the bands gain nothing there.
 constexpr double kPassWork = 64;
+
+// The processor time this thread has used, in seconds: what a band cost,
+// whether or not the system held the thread up meanwhile.
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
 
 // Every pixel of Format_RGB32 has alpha 0xFF, so one value serves both modes:
 // OR leaves the alpha alone, copy writes it.
@@ -974,7 +984,8 @@ void RasterCanvas::drawLanes()
     drawnWork_ = work + atOnceWork_;
     if (work == 0)
         return;  // BringToFront does the pending clear
-    // The next frame's bands are cut by this one's work.
+    // The next frame's bands are cut by this one's work: its estimate, or on
+    // several threads the time each band took (drawBandsOn).
     drawnBandTop_ = bandTop_;
     drawnBandWork_ = bandWork_;
     uint32_t *bits = pixels();
@@ -985,21 +996,40 @@ void RasterCanvas::drawLanes()
         for (int band = 0; band < bands; ++band)
             drawBand(bits, count, band);
     } else {
-        // The bands with the most work first, each taken up by the next thread that is free.
-        bandOrder_.resize(static_cast<size_t>(bands));
-        for (int band = 0; band < bands; ++band)
-            bandOrder_[static_cast<size_t>(band)] = band;
-        std::stable_sort(bandOrder_.begin(), bandOrder_.end(), [&](int a, int b) {
-            return bandWork_[static_cast<size_t>(a)] > bandWork_[static_cast<size_t>(b)];
-        });
-        std::atomic<int> next{0};
-        lanePool_->run(threads, [&](int) {
-            for (int at = next.fetch_add(1, std::memory_order_relaxed); at < bands;
-                 at = next.fetch_add(1, std::memory_order_relaxed))
-                drawBand(bits, count, bandOrder_[static_cast<size_t>(at)]);
-        });
+        drawBandsOn(bits, count, threads);
     }
     unclear_ = Box{};  // every band blacked out its rows
+}
+
+void RasterCanvas::drawBandsOn(uint32_t *bits, int lanes, int threads)
+{
+    const int bands = static_cast<int>(bandTop_.size()) - 1;
+    if (bandTakenSize_ < bands) {
+        bandTaken_ = std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(bands));
+        bandTakenSize_ = bands;
+    }
+    for (int band = 0; band < bands; ++band)
+        bandTaken_[static_cast<size_t>(band)].store(false, std::memory_order_relaxed);
+    // Where the next frame's bands are cut: the processor time each band took.
+    drawnBandWork_.assign(static_cast<size_t>(bands), 0.0);
+    auto firstOf = [&](int task) { return static_cast<int>(int64_t{bands} * task / threads); };
+    auto take = [&](int band) {
+        std::atomic<bool> &taken = bandTaken_[static_cast<size_t>(band)];
+        if (taken.load(std::memory_order_relaxed) || taken.exchange(true, std::memory_order_relaxed))
+            return;
+        const double start = threadSeconds();
+        drawBand(bits, lanes, band);
+        drawnBandWork_[static_cast<size_t>(band)] = threadSeconds() - start;
+    };
+    lanePool_->run(threads, [&](int task) {
+        for (int band = firstOf(task); band < firstOf(task + 1); ++band)
+            take(band);
+        for (int step = 1; step < threads; ++step) {
+            const int other = (task + step) % threads;
+            for (int band = firstOf(other + 1) - 1; band >= firstOf(other); --band)
+                take(band);
+        }
+    });
 }
 
 void RasterCanvas::drawBand(uint32_t *bits, int lanes, int index)

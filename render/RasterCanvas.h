@@ -44,15 +44,16 @@
 // Lanes (CanvasLanes): the picture of a frame whose lanes are opened is cut
 // into horizontal bands, a few for each thread of the pool (on one thread,
 // bands small enough for the rows to stay in the cache), their edges where
-// the last frame's estimated work divides evenly. Each dot and segment given
+// the last frame's work divides evenly (the time each band took, when it was
+// drawn on several threads; otherwise its estimate). Each dot and segment given
 // to a lane is rounded with the same rules as above and put, as it comes, in
 // that lane's bin of every band it writes on: a segment as the run of pixels
 // it steps within that band, cut exactly, so a band only steps what is its
-// own. At BringToFront the bands are drawn, the ones with the most work
-// first, each by the next thread of the pool that is free; the picture does
-// not depend on the number of bands or threads. (With a single lane, short
-// segments are drawn at once: the bands gain nothing there; the pieces of a
-// polyline, which may reach over many rows, are not.) Dot, Segment
+// own. At BringToFront the bands are drawn, each thread of the pool taking
+// its own run of them first and then what the others have not come to; the
+// picture does not depend on the number of bands or threads. (With a single
+// lane, short segments are drawn at once: the bands gain nothing there; the
+// pieces of a polyline, which may reach over many rows, are not.) Dot, Segment
 // and Circle always draw at once. Clear blacks out only the box drawn into
 // since the last Clear; while lanes are open it is left to the bands, each
 // blacking out its own rows just before drawing them.
@@ -62,6 +63,7 @@
 #include <QImage>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -203,6 +205,11 @@ private:
     void clearRows(uint32_t *bits, int top, int bottom) const;
     // Does what Clear left to do, before the picture is drawn into or shown.
     void settle() const;
+    // Draws the bands on `threads` threads of the pool: each its own run of
+    // bands (where its rows were last frame, so they are still in its
+    // cache), then what the others have not come to, from the far end of
+    // their runs.
+    void drawBandsOn(uint32_t *bits, int lanes, int threads);
     // Draws what lanes 0 .. lanes - 1 hold for band `index` and empties it.
     void drawBand(uint32_t *bits, int lanes, int index);
     // Draws with the pen of the current mode on the whole picture at once:
@@ -229,7 +236,9 @@ private:
     // bandTop_[b + 1] - 1.
     std::vector<int> bandTop_;
     std::vector<int> bandOfRow_;
-    std::vector<int> bandOrder_;  // the order the bands are taken up in
+    // Which bands a thread has taken up, in the frame being drawn.
+    std::unique_ptr<std::atomic<bool>[]> bandTaken_;
+    int bandTakenSize_ = 0;
     std::vector<double> bandWork_;
     // The bands of the last frame drawn in bands and their estimated work
     // (empty before the first), and that work summed up from the top row by
