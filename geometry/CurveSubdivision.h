@@ -26,6 +26,17 @@ inline double DistanceToSegment(const Vector4 &m, const Vector4 &a, const Vector
     return std::sqrt(ex * ex + ey * ey + ez * ez);
 }
 
+// The same in a plane, for (mx, my) and the segment (ax, ay)..(bx, by): the
+// same value as above for points with Z = 0.
+inline double DistanceToSegment(double mx, double my, double ax, double ay, double bx, double by)
+{
+    const double dx = bx - ax, dy = by - ay;
+    const double squared = dx * dx + dy * dy;
+    const double t = squared > 0 ? std::clamp(((mx - ax) * dx + (my - ay) * dy) / squared, 0.0, 1.0) : 0.0;
+    const double ex = mx - (ax + t * dx), ey = my - (ay + t * dy);
+    return std::sqrt(ex * ex + ey * ey);
+}
+
 template <class Point>
 struct CurveSample {
     double t = 0;

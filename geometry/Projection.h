@@ -26,7 +26,9 @@
 #include "geometry/MathProcs.h"
 #include "geometry/Vector4.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 namespace quadralis {
@@ -99,6 +101,17 @@ constexpr bool CurvedLines(ProjectionMode mode)
 // the pole (r - p.W <= 1e-9 r) and when a result is not finite.
 inline std::optional<Vector4> StereographicShadow(const Vector4 &moved);
 
+// The stereographic first view of the point `radius` times the unit vector
+// `direction`, X and Y in projection units, and whether it lies in front of
+// the Z camera: ProjectMovedPoint's `first` and the sign of its `firstDepth`
+// in that mode, in one division. With u = direction and d = 1 - u.W, the
+// shadow is u.XYZ radius / d and the second stage's divisor
+// zoomZ + shadow.Z = q / d, q = zoomZ d + u.Z radius, so X = u.X radius
+// zoomZ / q. Fails at the pole (d <= 1e-9), on the Z camera's plane (q = 0)
+// and where a result is not finite.
+inline bool StereographicFirstView(const Vector4 &direction, double radius, double zoomZ, double &x, double &y,
+                                   bool &inFront);
+
 // The curve a line follows before the stereographic stage, between the moved
 // points of its ends: their directions from the centre joined along the great
 // circle (spherical interpolation), the distance from the centre running
@@ -133,6 +146,20 @@ public:
     Point End() const { return end_; }
     // The point halfway between two points of the curve.
     static Point Halfway(const Point &a, const Point &b);
+
+    // Halfway for the points of one curve met by halving: the sum of two
+    // directions has a length that depends on how far apart (in the curve's
+    // parameter) they lie alone, so it is worked out once for each such
+    // distance, a power of two.
+    class Halving {
+    public:
+        Point Halfway(const Point &a, double ta, const Point &b, double tb);
+
+    private:
+        static constexpr int kDepths = 64;
+        double inverse_[kDepths];  // 1 / the length of the sum, 2^-depth apart
+        uint64_t known_ = 0;       // bit d: inverse_[d] worked out
+    };
 
 private:
     LineCurve() = default;
@@ -241,6 +268,20 @@ inline std::optional<Vector4> StereographicShadow(const Vector4 &moved)
     return shadow;
 }
 
+inline bool StereographicFirstView(const Vector4 &direction, double radius, double zoomZ, double &x, double &y,
+                                   bool &inFront)
+{
+    const double d = 1 - direction.W;
+    if (!(d > 1e-9))
+        return false;
+    const double q = zoomZ * d + direction.Z * radius;
+    const double f = radius * zoomZ / q;
+    x = direction.X * f;
+    y = direction.Y * f;
+    inFront = q > 0;
+    return std::isfinite(x) && std::isfinite(y) && q != 0;
+}
+
 template <ProjectionMode Mode>
 inline ProjectionReach ProjectMovedPointIn(const Vector4 &moved, const Projection &projection,
                                            const Matrix4 *secondTurn, ProjectedPoint &out)
@@ -318,6 +359,24 @@ inline LineCurve::Point LineCurve::Halfway(const Point &a, const Point &b)
     const Vector4 sum{a.direction.X + b.direction.X, a.direction.Y + b.direction.Y, a.direction.Z + b.direction.Z,
                       a.direction.W + b.direction.W};
     return Point{scaled(sum, 1 / length(sum)), (a.radius + b.radius) / 2};
+}
+
+inline LineCurve::Point LineCurve::Halving::Halfway(const Point &a, double ta, const Point &b, double tb)
+{
+    using namespace projection_detail;
+    // apart = 2^-depth: the bits of a power of two are its exponent alone.
+    const uint64_t bits = std::bit_cast<uint64_t>(tb - ta);
+    const int depth = 1023 - static_cast<int>(bits >> 52);
+    if ((bits & ((uint64_t{1} << 52) - 1)) != 0 || depth < 0 || depth >= kDepths)
+        return LineCurve::Halfway(a, b);
+    const Vector4 sum{a.direction.X + b.direction.X, a.direction.Y + b.direction.Y, a.direction.Z + b.direction.Z,
+                      a.direction.W + b.direction.W};
+    const uint64_t bit = uint64_t{1} << depth;
+    if (!(known_ & bit)) {
+        inverse_[depth] = 1 / length(sum);
+        known_ |= bit;
+    }
+    return Point{scaled(sum, inverse_[depth]), (a.radius + b.radius) / 2};
 }
 
 }  // namespace quadralis

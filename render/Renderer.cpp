@@ -577,38 +577,54 @@ void FrameRenderer::drawCurve(const FrameSetup &frame, int view, const LineCurve
 {
     const ViewTarget &target = frame.views[view];
     const Matrix4 *secondTurn = view == 1 && frame.stereoTurn ? &*frame.stereoTurn : nullptr;
-    // Images are pixels of the view's surface, as X and Y. Where the curve
-    // passes to the other side of the Z camera its image jumps: the polyline
-    // ends there, as at the pole.
-    auto eval = [&](double, const CurveImagePoint &near, const CurveImagePoint &far, CurveImagePoint &out) {
-        out.curve = LineCurve::Halfway(near.curve, far.curve);
-        ProjectedPoint projected;
-        if (ProjectMovedPoint(out.curve.Moved(), frame.projection, secondTurn, projected) != ProjectionReach::Picture)
+    // The first view of the stereographic stage needs none of the rest of
+    // the projection.
+    const bool firstOnly = !secondTurn && frame.projection.mode == ProjectionMode::Stereographic;
+    const double zoomZ = frame.projection.zoomZ;
+    // Images are pixels of the view's surface. Where the curve passes to the
+    // other side of the Z camera its image jumps: the polyline ends there, as
+    // at the pole.
+    LineCurve::Halving halving;
+    auto eval = [&](double t, const CurvePixel &near, const CurvePixel &far, CurvePixel &out) {
+        out.curve = halving.Halfway(near.curve, near.t, far.curve, far.t);
+        out.t = t;
+        double x, y;
+        bool front;
+        if (firstOnly) {
+            if (!StereographicFirstView(out.curve.direction, out.curve.radius, zoomZ, x, y, front))
+                return false;
+        } else {
+            ProjectedPoint projected;
+            if (ProjectMovedPoint(out.curve.Moved(), frame.projection, secondTurn, projected) !=
+                ProjectionReach::Picture)
+                return false;
+            const Vector4 &p = view == 0 ? projected.first : projected.second;
+            x = p.X;
+            y = p.Y;
+            front = (view == 0 ? projected.firstDepth : projected.secondDepth) > 0;
+        }
+        if (front != inFront)
             return false;
-        if (((view == 0 ? projected.firstDepth : projected.secondDepth) > 0) != inFront)
-            return false;
-        const Vector4 &p = view == 0 ? projected.first : projected.second;
-        out.image = Vector4{target.pixels.X(p.X), target.pixels.Y(p.Y), 0, 0};
-        float x, y;
-        return PixelMapping::SinglePrecision(out.image.X, x) && PixelMapping::SinglePrecision(out.image.Y, y);
+        out.x = target.pixels.X(x);
+        out.y = target.pixels.Y(y);
+        float single;
+        return PixelMapping::SinglePrecision(out.x, single) && PixelMapping::SinglePrecision(out.y, single);
     };
-    auto offChord = [](const CurveImagePoint &a, const CurveImagePoint &m, const CurveImagePoint &b) {
-        return DistanceToSegment(m.image, a.image, b.image);
+    auto offChord = [](const CurvePixel &a, const CurvePixel &m, const CurvePixel &b) {
+        return DistanceToSegment(m.x, m.y, a.x, a.y, b.x, b.y);
     };
     const double left = -kCurveReach, top = -kCurveReach;
     const double right = target.width + kCurveReach, bottom = target.height + kCurveReach;
-    auto matters = [&](const CurveImagePoint &a, const CurveImagePoint &m, const CurveImagePoint &b) {
-        const Vector4 &p = a.image, &q = m.image, &r = b.image;
-        const bool leftOf = p.X < left && q.X < left && r.X < left;
-        const bool rightOf = p.X > right && q.X > right && r.X > right;
-        const bool above = p.Y < top && q.Y < top && r.Y < top;
-        const bool below = p.Y > bottom && q.Y > bottom && r.Y > bottom;
+    auto matters = [&](const CurvePixel &p, const CurvePixel &q, const CurvePixel &r) {
+        const bool leftOf = p.x < left && q.x < left && r.x < left;
+        const bool rightOf = p.x > right && q.x > right && r.x > right;
+        const bool above = p.y < top && q.y < top && r.y < top;
+        const bool below = p.y > bottom && q.y > bottom && r.y > bottom;
         return !(leftOf || rightOf || above || below);
     };
-    const std::vector<CurveSample<CurveImagePoint>> &samples = Item(curveSubdividers_, lane).Subdivide(
-        CurveImagePoint{curve.Start(), Vector4{from.x, from.y, 0, 0}},
-        CurveImagePoint{curve.End(), Vector4{to.x, to.y, 0, 0}}, kCurvePieces, kCurveTolerance, eval, offChord,
-        matters);
+    const std::vector<CurveSample<CurvePixel>> &samples = Item(curveSubdividers_, lane).Subdivide(
+        CurvePixel{curve.Start(), 0, from.x, from.y}, CurvePixel{curve.End(), 1, to.x, to.y}, kCurvePieces,
+        kCurveTolerance, eval, offChord, matters);
     // The ends are the dots' own pixels; the samples between them are rounded
     // to single precision. Pieces in a row that all lie beyond one side of the
     // surface, farther than any pen reaches, cannot be seen: they are drawn as
@@ -626,8 +642,8 @@ void FrameRenderer::drawCurve(const FrameSetup &frame, int view, const LineCurve
     int runSides = 0;  // the sides every piece of the row unseen so far lies beyond
     for (size_t k = 1; k < samples.size(); ++k) {
         const bool last = k + 1 == samples.size() && samples[k].t == 1;
-        const Vector4 &at = samples[k].at.image;
-        const Pixel next = last ? to : Pixel{static_cast<float>(at.X), static_cast<float>(at.Y)};
+        const CurvePixel &at = samples[k].at;
+        const Pixel next = last ? to : Pixel{static_cast<float>(at.x), static_cast<float>(at.y)};
         const int sides = beyond(previous, next);
         if (runSides & sides) {
             runSides &= sides;

@@ -83,6 +83,14 @@ private:
         float y;
     };
     struct FrameSetup;  // what every stage of one frame reads
+    // A point of a line's curve and its pixel on the view's surface: what a
+    // curved line's polyline is made of.
+    struct CurvePixel {
+        LineCurve::Point curve;
+        double t = 0;  // where on the curve, 0 to 1
+        double x = 0;
+        double y = 0;
+    };
     // The W range of the frame's points; it always includes 0.
     struct WRange {
         double min = 0;
@@ -150,7 +158,7 @@ private:
     Vector4Array movedPoints_;
     std::vector<uint8_t> depthSides_;
     // The curves' polylines, one subdivider for each chunk of the line loop.
-    std::vector<CurveSubdivider<CurveImagePoint>> curveSubdividers_;
+    std::vector<CurveSubdivider<CurvePixel>> curveSubdividers_;
     long long framesDrawn_ = 0;
     // When the last frame was drawn: the frames come back to back when the
     // next one follows within the pool's longest poll.

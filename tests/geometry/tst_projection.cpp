@@ -31,8 +31,11 @@ private slots:
     void stereographic();
     void stereographicFailures_data();
     void stereographicFailures();
+    void stereographicFirstView_data();
+    void stereographicFirstView();
     void lineCurveOnOneSphere();
     void lineCurveRadiusRunsLinearly();
+    void lineCurveHalvingByDepth();
     void lineCurveStraight_data();
     void lineCurveStraight();
     void subdivisionFollowsAnArc();
@@ -210,6 +213,42 @@ void tst_Projection::stereographicFailures()
     QCOMPARE(StereographicShadow(*AddVectors(point, translation)).has_value(), reach != ProjectionReach::Nothing);
 }
 
+void tst_Projection::stereographicFirstView_data()
+{
+    QTest::addColumn<Vector4>("point");
+
+    QTest::newRow("equator") << Vector4{2, 0, 0, 0};
+    QTest::newRow("slanted") << Vector4{0.3, -0.6, 0.8, 0.5};
+    QTest::newRow("below") << Vector4{0.6, 0.1, -0.2, -0.8};
+    QTest::newRow("above, far out") << Vector4{1e-4, 2e-5, 0, 1};
+    QTest::newRow("behind the Z camera") << Vector4{0.5, 0.5, -8, 0.3};
+    QTest::newRow("pole") << Vector4{0, 0, 0, 2};
+    QTest::newRow("next to the pole") << Vector4{1e-5, 0, 0, 1};
+}
+
+// The first view of a point of a curve, in its one-division form, is
+// ProjectMovedPoint's, and fails where that fails.
+void tst_Projection::stereographicFirstView()
+{
+    QFETCH(Vector4, point);
+    const Projection projection{ProjectionMode::Stereographic, Vector4{}, 5, 5};
+    ProjectedPoint out;
+    const bool projects = ProjectMovedPoint(point, projection, nullptr, out) == ProjectionReach::Picture;
+    const double r = std::sqrt(point.X * point.X + point.Y * point.Y + point.Z * point.Z + point.W * point.W);
+    const Vector4 direction{point.X / r, point.Y / r, point.Z / r, point.W / r};
+    double x = 0, y = 0;
+    bool inFront = false;
+    QCOMPARE(StereographicFirstView(direction, r, 5, x, y, inFront), projects);
+    if (!projects)
+        return;
+    // Both forms lose the digits of 1 - W / r near the pole, where the
+    // picture lies far out: the tolerance grows as that shrinks.
+    const double relative = 1e-14 / (1 - direction.W);
+    QVERIFY2(std::abs(x - out.first.X) <= relative * (1 + std::abs(x)), qPrintable(QString::number(x - out.first.X)));
+    QVERIFY(std::abs(y - out.first.Y) <= relative * (1 + std::abs(y)));
+    QCOMPARE(inFront, out.firstDepth > 0);
+}
+
 namespace {
 double length(const Vector4 &v)
 {
@@ -246,6 +285,34 @@ void tst_Projection::lineCurveOnOneSphere()
         // A quarter turn in all: at t, the angle t * 90 degrees from `from`.
         QVERIFY(std::abs(p.X - 2 * std::cos(k * kPi / 16)) < 1e-12);
     }
+}
+
+// Halving that keeps the length of the sum for each distance apart gives
+// the points that Halfway gives, and Halfway itself where the distance is no
+// power of two.
+void tst_Projection::lineCurveHalvingByDepth()
+{
+    const std::optional<LineCurve> curve = LineCurve::Between(Vector4{2, 0.3, -1, 0.4}, Vector4{-0.5, 1, 0.8, -1.5});
+    QVERIFY(curve);
+    constexpr int kPoints = 64;
+    std::vector<LineCurve::Point> exact(kPoints + 1), kept(kPoints + 1);
+    exact[0] = kept[0] = curve->Start();
+    exact[kPoints] = kept[kPoints] = curve->End();
+    LineCurve::Halving halving;
+    for (int step = kPoints / 2; step >= 1; step /= 2)
+        for (int k = step; k < kPoints; k += 2 * step) {
+            const size_t at = size_t(k), below = size_t(k - step), above = size_t(k + step);
+            exact[at] = LineCurve::Halfway(exact[below], exact[above]);
+            kept[at] = halving.Halfway(kept[below], double(k - step) / kPoints, kept[above],
+                                       double(k + step) / kPoints);
+        }
+    for (int k = 0; k <= kPoints; ++k) {
+        QVERIFY2(distance(exact[size_t(k)].direction, kept[size_t(k)].direction) < 1e-14, qPrintable(QString::number(k)));
+        QCOMPARE(kept[size_t(k)].radius, exact[size_t(k)].radius);
+    }
+    const LineCurve::Point third = halving.Halfway(curve->Start(), 0, exact[kPoints / 2], 1.0 / 3);
+    const LineCurve::Point halfway = LineCurve::Halfway(curve->Start(), exact[kPoints / 2]);
+    QCOMPARE(third.direction, halfway.direction);
 }
 
 void tst_Projection::lineCurveRadiusRunsLinearly()
