@@ -110,12 +110,19 @@ void WorkerPool::dispatch(int count, TaskFunction function, void *context)
     const uint64_t tasks = ((uint64_t{1} << count) - 1) & ~uint64_t{1};
     open_.store(tasks, std::memory_order_release);
     const int notified = std::min(count, startedThreads());
+    // Only this thread (and the destructor) numbers the jobs: plain stores,
+    // which go out together, where an atomic increment waits for each
+    // worker's cache line in turn.
+    for (int t = 1; t < notified; ++t) {
+        std::atomic<unsigned> &job = workers_[static_cast<size_t>(t - 1)]->job;
+        job.store(job.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+    }
+    // With the fence, either a worker sees its new job before it sleeps or
+    // this sees it sleeping and wakes it (the worker's side is seq_cst).
+    std::atomic_thread_fence(std::memory_order_seq_cst);
     for (int t = 1; t < notified; ++t) {
         Worker &w = *workers_[static_cast<size_t>(t - 1)];
-        // seq_cst on both sides: either the worker sees the new job before it
-        // sleeps, or this sees it sleeping and wakes it.
-        w.job.fetch_add(1);
-        if (w.sleeping.load()) {
+        if (w.sleeping.load(std::memory_order_relaxed)) {
             std::lock_guard wakeLock(w.mutex);
             w.wake.notify_one();
         }
